@@ -1,0 +1,11 @@
+# The game: one static library of the subsystem folders.
+set(ANTLER_GAME_DIRS framework flow audio input ui player minigames population world publisher)
+set(GAME_SOURCES "")
+foreach(dir IN LISTS ANTLER_GAME_DIRS)
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND GAME_SOURCES ${dir_sources})
+endforeach()
+add_library(game STATIC ${GAME_SOURCES})
+target_include_directories(game PUBLIC "${CMAKE_SOURCE_DIR}")
+target_link_libraries(game PUBLIC engine)
+antler_warnings(game)

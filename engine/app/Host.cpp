@@ -1,0 +1,182 @@
+#include "engine/app/Host.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/Guard.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/data/ComponentRegistry.h"
+#include "engine/data/Resources.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+#ifndef ANTLER_ASSETS_DIR
+#define ANTLER_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+Host* g_host = nullptr;
+// Kept in registration order; std::map by name would reorder them.
+std::vector<std::pair<std::string, Host::Hook>>& StartupHooks() {
+    static std::vector<std::pair<std::string, Host::Hook>> hooks;
+    return hooks;
+}
+std::vector<std::pair<std::string, Host::Hook>>& QuitHooks() {
+    static std::vector<std::pair<std::string, Host::Hook>> hooks;
+    return hooks;
+}
+void Put(std::vector<std::pair<std::string, Host::Hook>>& list, const std::string& name, Host::Hook hook) {
+    for (auto& [n, h] : list)
+        if (n == name) {
+            h = std::move(hook);
+            return;
+        }
+    list.emplace_back(name, std::move(hook));
+}
+constexpr int kMaxFixedStepsPerFrame = 16;
+}  // namespace
+
+Host::Host(HostConfig config) : config_(std::move(config)) {
+    assert(!g_host && "one Host at a time");
+    g_host = this;
+    Time::Reset();
+    Application::Mutable() = {};
+    Application::Mutable().headless = config_.headless;
+    Application::Mutable().dataPath = config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir;
+    Random::InitState(config_.seed);
+    SceneManager::Reset();
+    Resources::SetRoots(config_.assetRoots.empty() ? std::vector<std::filesystem::path>{DefaultAssetsDir()}
+                                                   : config_.assetRoots);
+    ComponentRegistry::RegisterEngineComponents();
+    world_ = std::make_unique<World>();
+}
+
+Host::~Host() {
+    Shutdown();
+    world_.reset();
+    if (g_host == this) g_host = nullptr;
+}
+
+Host* Host::Current() { return g_host; }
+
+void Host::AddStartupHook(const std::string& name, Hook hook) { Put(StartupHooks(), name, std::move(hook)); }
+void Host::AddQuitHook(const std::string& name, Hook hook) { Put(QuitHooks(), name, std::move(hook)); }
+
+void Host::AddModule(std::unique_ptr<HostModule> module) { modules_.push_back(std::move(module)); }
+
+std::string Host::DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return (std::filesystem::path(xdg) / "antler-havoc").string();
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home && *home ? home : ".") / ".local/share/antler-havoc").string();
+}
+
+std::filesystem::path Host::DefaultAssetsDir() {
+    if (const char* env = std::getenv("ANTLER_ASSETS"); env && *env) return env;
+    return ANTLER_ASSETS_DIR;
+}
+
+bool Host::Start() {
+    if (started_) return true;
+    started_ = true;
+    std::error_code ec;
+    std::filesystem::create_directories(Application::persistentDataPath(), ec);
+    if (ec) Log::Warning("cannot create the data folder " + Application::persistentDataPath() + ": " + ec.message());
+
+    SceneManager::LoadBuildList();
+    std::string first = config_.scene;
+    if (first.empty() && !SceneManager::BuildList().empty()) first = SceneManager::BuildList().front();
+    if (first.empty()) {
+        Log::Error("no first scene: the build list is empty and no --scene was given");
+        return false;
+    }
+    if (!Resources::Locate("scenes/" + first + ".json")) {
+        Log::Error("cannot load scene \"" + first + "\": no file scenes/" + first + ".json");
+        return false;
+    }
+    Scene* scene = world_->CreateScene(first, SceneManager::BuildIndexOf(first));
+    world_->SetActiveScene(scene);
+    for (auto& [name, hook] : StartupHooks()) detail::Guard(nullptr, name.c_str(), hook);
+    if (!SceneManager::PopulateScene(*scene)) return false;
+    for (auto& m : modules_) m->OnStart();
+    return true;
+}
+
+void Host::Step() { Step(config_.frameDelta); }
+
+void Host::Step(float delta) {
+    if (!started_) Start();
+    Time::State& t = Time::Mutable();
+    if (delta < 0) delta = 0;
+    t.frameCount += 1;
+    t.unscaledDelta = delta;
+    t.delta = std::min(delta, t.maxDelta) * t.timeScale;
+    t.unscaledTime += delta;
+    t.time += t.delta;
+
+    for (auto& m : modules_) m->PollInput();
+
+    if (t.timeScale > 0) {
+        fixedAccumulator_ += t.delta;
+        int steps = 0;
+        while (fixedAccumulator_ + 1e-9 >= t.fixedDelta && steps < kMaxFixedStepsPerFrame) {
+            fixedAccumulator_ -= t.fixedDelta;
+            ++steps;
+            t.inFixedStep = true;
+            t.fixedTime += t.fixedDelta;
+            world_->RunFixedUpdate();
+            for (auto& m : modules_) m->Simulate(t.fixedDelta);
+            for (auto& m : modules_) m->AfterSimulate();
+            world_->routines().RunFixedStep();
+            t.inFixedStep = false;
+        }
+        if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
+    }
+
+    world_->RunStartPhase();
+    world_->RunUpdate();
+    world_->RunDelayedCalls();
+    world_->routines().RunFrame();
+    for (auto& m : modules_) m->Tween(t.delta);
+    for (auto& m : modules_) m->Animate(t.delta);
+    world_->RunLateUpdate();
+    for (auto& m : modules_) m->Render();
+    world_->routines().RunEndOfFrame();
+    world_->RunDeferredDestroys();
+    SceneManager::ProcessPendingLoads();
+    for (auto& m : modules_) m->EndFrame();
+}
+
+int Host::Run() {
+    if (!Start()) {
+        Shutdown();
+        return 1;
+    }
+    for (int i = 0; config_.frames < 0 || i < config_.frames; ++i) {
+        if (Application::Mutable().quitRequested) break;
+        Step();
+    }
+    Shutdown();
+    return 0;
+}
+
+void Host::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    Application::Mutable().quitting = true;
+    if (started_) {
+        world_->NotifyQuit();
+        for (auto& [name, hook] : QuitHooks()) detail::Guard(nullptr, name.c_str(), hook);
+    }
+    for (auto& m : modules_) m->OnShutdown();
+    world_->Teardown();
+    SceneManager::Reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Host: owns the World and the engine modules and runs the frame loop.
+//
+// Start-up: the build list is read, the first scene's record is made active, the start-up
+// hooks run once (objects they create belong to that first scene), then the scene's file is
+// built into it. One frame, in order: poll input; fixed steps at 0.02 s of game time (none
+// while the time scale is 0: FixedUpdate, physics step, contact callbacks, routines waiting
+// for the step); Start of new components; Update; delayed calls; routines waiting a frame or
+// for time; tweens; animators and timelines; LateUpdate; render; end-of-frame routines;
+// deferred destroys; pending scene loads. Headless runs advance a fixed frame delta so runs
+// repeat. Shutdown: OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable
+// for all, then OnDestroy).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/HostModule.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+struct HostConfig {
+    bool headless = true;
+    int frames = -1;                                // -1: until Application::Quit
+    std::string scene;                              // first scene; empty: first of the build list
+    std::string dataDir;                            // empty: $XDG_DATA_HOME/antler-havoc
+    std::vector<std::filesystem::path> assetRoots;  // empty: the game's assets folder
+    float frameDelta = 1.0f / 60.0f;                // headless frame delta
+    uint64_t seed = 1;
+};
+
+class Host {
+public:
+    using Hook = std::function<void()>;
+
+    explicit Host(HostConfig config = {});
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    static Host* Current();
+    // Start-up hooks run once per Host start, before the first scene is built. Registering
+    // the same name again replaces the hook.
+    static void AddStartupHook(const std::string& name, Hook hook);
+    static void AddQuitHook(const std::string& name, Hook hook);
+
+    void AddModule(std::unique_ptr<HostModule> module);
+    template <class M>
+    M* GetModule() const {
+        for (const auto& m : modules_)
+            if (auto* t = dynamic_cast<M*>(m.get())) return t;
+        return nullptr;
+    }
+
+    // Loads the first scene; false when it cannot be read.
+    bool Start();
+    // One frame with the configured headless delta, or `delta` seconds.
+    void Step();
+    void Step(float delta);
+    // Start, frames until the count or a quit request, Shutdown. Returns the exit code.
+    int Run();
+    void Shutdown();
+
+    World& world() { return *world_; }
+    const HostConfig& config() const { return config_; }
+    bool started() const { return started_; }
+
+    static std::string DefaultDataDir();
+    static std::filesystem::path DefaultAssetsDir();
+
+private:
+    HostConfig config_;
+    std::unique_ptr<World> world_;
+    std::vector<std::unique_ptr<HostModule>> modules_;
+    double fixedAccumulator_ = 0;
+    bool started_ = false;
+    bool shutDown_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+namespace {
+Log::Sink& SinkRef() {
+    static Log::Sink sink;
+    return sink;
+}
+bool& QuietRef() {
+    static bool quiet = false;
+    return quiet;
+}
+const char* LevelName(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+    std::string line;
+    if (context) {
+        line.append(context->ObjectName());
+        line.append(": ");
+    }
+    line.append(message);
+    if (SinkRef()) SinkRef()(level, line);
+    if (!QuietRef()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+}
+
+void Log::Print(std::string_view m, const Object* c) { Write(LogLevel::Debug, m, c); }
+void Log::Info(std::string_view m, const Object* c) { Write(LogLevel::Info, m, c); }
+void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning, m, c); }
+void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
+void Log::SetSink(Sink sink) { SinkRef() = std::move(sink); }
+void Log::SetQuiet(bool quiet) { QuietRef() = quiet; }
+
+}  // namespace engine

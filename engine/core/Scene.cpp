@@ -1,0 +1,14 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+std::vector<SceneObject*> Scene::GetRootObjects() const {
+    std::vector<SceneObject*> out;
+    out.reserve(roots_.size());
+    for (const auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+#include "engine/data/ComponentRegistry.h"
+
+#include <map>
+#include <typeindex>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+struct Tables {
+    std::map<std::string, std::unique_ptr<ComponentRegistry::Entry>, std::less<>> byName;
+    std::unordered_map<std::type_index, ComponentRegistry::Entry*> byType;
+};
+Tables& T() {
+    static Tables t;
+    return t;
+}
+}  // namespace
+
+void ComponentRegistry::Add(Entry entry) {
+    Tables& t = T();
+    auto it = t.byName.find(entry.name);
+    if (it != t.byName.end()) {
+        // Registering again (each test boots a Host) replaces the entry in place, so names
+        // handed out earlier stay valid.
+        t.byType.erase(std::type_index(*it->second->type));
+        *it->second = std::move(entry);
+        t.byType[std::type_index(*it->second->type)] = it->second.get();
+        return;
+    }
+    auto owned = std::make_unique<Entry>(std::move(entry));
+    Entry* e = owned.get();
+    t.byName.emplace(e->name, std::move(owned));
+    t.byType[std::type_index(*e->type)] = e;
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(std::string_view name) {
+    auto& m = T().byName;
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& type) {
+    auto& m = T().byType;
+    auto it = m.find(std::type_index(type));
+    return it == m.end() ? nullptr : it->second;
+}
+
+void ComponentRegistry::RegisterEngineComponents() { Register<Transform>("Transform"); }
+
+namespace detail {
+const std::string* RegisteredTypeName(const std::type_info& type) {
+    const ComponentRegistry::Entry* e = ComponentRegistry::Find(type);
+    return e ? &e->name : nullptr;
+}
+}  // namespace detail
+
+Component* SceneObject::AddComponent(std::string_view typeName) {
+    const ComponentRegistry::Entry* e = ComponentRegistry::Find(typeName);
+    if (!e) {
+        Log::Warning("unknown component type \"" + std::string(typeName) + "\"", this);
+        return nullptr;
+    }
+    if (e->type == &typeid(Transform)) return transform_;
+    return AddComponentInstance(e->create(), e->hookMask, &e->name);
+}
+
+}  // namespace engine

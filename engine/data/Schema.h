@@ -1,0 +1,394 @@
+// Field reflection: each component type (and each plain record stored in data) declares its
+// serialised fields once, in a static Describe function:
+//
+//   static void Describe(engine::Schema<ThrillManager>& s) {
+//       s.Inherit<UpdateFromEx>();                  // the base's fields first
+//       s.Field("CurrentThrill", &ThrillManager::CurrentThrill);
+//   }
+//
+// Supported field types: bool, integers, float, double, enumerations (stored as their number),
+// std::string, Vector2, Vector3, Quaternion (Euler degrees [x,y,z] or [x,y,z,w]), Color
+// ([r,g,b] or [r,g,b,a]), std::vector / std::array / std::map of those, Ref<T> to objects and
+// components (a path in the file; every object of a file is built before fields are read),
+// and nested records
+// that have their own Describe. A value of the wrong type is an error naming the file and the
+// field; the field keeps its default.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/Json.h"
+
+namespace engine {
+
+class SceneObject;
+class Transform;
+class Component;
+
+// ---- reading and writing context ----
+
+struct ReadContext {
+    std::string file;                  // where the data came from, for messages
+    std::string where;                 // the object and field being read
+    std::vector<std::string>* errors = nullptr;  // collected messages (null: logged instead)
+    SceneObject* self = nullptr;       // object whose component is being read
+    int scope = 0;                     // which set of roots "/" paths start from
+    // Finds the object a reference path names (objects are all built before fields are read).
+    std::function<SceneObject*(const std::string& path, SceneObject* from, int scope)> resolve;
+
+    void Error(const std::string& message) const;    // wrong data: the field keeps its default
+    void Warning(const std::string& message) const;  // e.g. a reference that names nothing
+};
+
+struct WriteContext {
+    // When set, references to objects inside this tree are written as index paths from it;
+    // other references are written as live handles (used when copying objects).
+    const SceneObject* root = nullptr;
+};
+
+template <class V, class Enable = void>
+struct Codec;  // specialised below: static bool Read(const Json&, V&, ReadContext&); static void Write(const V&, Json&, const WriteContext&)
+
+struct FieldEntry {
+    std::string name;
+    std::function<void(void* object, const Json& value, ReadContext& ctx)> read;
+    std::function<void(const void* object, Json& out, const WriteContext& ctx)> write;
+};
+
+template <class T>
+class Schema {
+public:
+    template <class V, class B>
+    Schema& Field(std::string name, V B::*member) {
+        static_assert(std::is_base_of_v<B, T>);
+        FieldEntry e;
+        e.name = name;
+        e.read = [member, name](void* o, const Json& j, ReadContext& ctx) {
+            std::string saved = ctx.where;
+            ctx.where = saved.empty() ? name : saved + "." + name;
+            V value = static_cast<T*>(o)->*member;
+            if (Codec<V>::Read(j, value, ctx)) static_cast<T*>(o)->*member = std::move(value);
+            ctx.where = saved;
+        };
+        e.write = [member](const void* o, Json& out, const WriteContext& ctx) {
+            Codec<V>::Write(static_cast<const T*>(o)->*member, out, ctx);
+        };
+        entries_.push_back(std::move(e));
+        return *this;
+    }
+
+    // Adds the fields of base class B (which has its own Describe).
+    template <class B>
+    Schema& Inherit() {
+        static_assert(std::is_base_of_v<B, T>);
+        Schema<B> base;
+        B::Describe(base);
+        for (auto& e : base.entries()) {
+            FieldEntry d;
+            d.name = e.name;
+            d.read = [f = e.read](void* o, const Json& j, ReadContext& ctx) {
+                f(static_cast<B*>(static_cast<T*>(o)), j, ctx);
+            };
+            d.write = [f = e.write](const void* o, Json& out, const WriteContext& ctx) {
+                f(static_cast<const B*>(static_cast<const T*>(o)), out, ctx);
+            };
+            entries_.push_back(std::move(d));
+        }
+        return *this;
+    }
+
+    const std::vector<FieldEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<FieldEntry> entries_;
+};
+
+template <class T>
+concept Described = requires(Schema<T>& s) { T::Describe(s); };
+
+// Reads every described field present in `object` (a JSON object); unknown keys are ignored.
+void ReadFields(const std::vector<FieldEntry>& fields, void* target, const Json& object, ReadContext& ctx);
+void WriteFields(const std::vector<FieldEntry>& fields, const void* source, Json& out, const WriteContext& ctx);
+
+template <Described T>
+const std::vector<FieldEntry>& FieldsOf() {
+    static const std::vector<FieldEntry> fields = [] {
+        Schema<T> s;
+        T::Describe(s);
+        return s.entries();
+    }();
+    return fields;
+}
+
+// ---- codecs ----
+
+template <>
+struct Codec<bool> {
+    static bool Read(const Json& j, bool& v, ReadContext& ctx) {
+        if (!j.is_boolean()) return ctx.Error("expected true or false"), false;
+        v = j.get<bool>();
+        return true;
+    }
+    static void Write(const bool& v, Json& out, const WriteContext&) { out = v; }
+};
+
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
+    static bool Read(const Json& j, V& v, ReadContext& ctx) {
+        if (!j.is_number()) return ctx.Error("expected a number"), false;
+        if constexpr (std::is_integral_v<V>) {
+            if (!j.is_number_integer()) return ctx.Error("expected a whole number"), false;
+        }
+        v = j.get<V>();
+        return true;
+    }
+    static void Write(const V& v, Json& out, const WriteContext&) { out = v; }
+};
+
+// Enumerations are stored as their numbers, which are fixed because data and saves keep them.
+template <class V>
+struct Codec<V, std::enable_if_t<std::is_enum_v<V>>> {
+    using U = std::underlying_type_t<V>;
+    static bool Read(const Json& j, V& v, ReadContext& ctx) {
+        U raw{};
+        if (!Codec<U>::Read(j, raw, ctx)) return false;
+        v = static_cast<V>(raw);
+        return true;
+    }
+    static void Write(const V& v, Json& out, const WriteContext&) { out = static_cast<U>(v); }
+};
+
+template <>
+struct Codec<std::string> {
+    static bool Read(const Json& j, std::string& v, ReadContext& ctx) {
+        if (!j.is_string()) return ctx.Error("expected a string"), false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static void Write(const std::string& v, Json& out, const WriteContext&) { out = v; }
+};
+
+namespace detail {
+bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, size_t* count, ReadContext& ctx);
+}
+
+template <>
+struct Codec<Vector2> {
+    static bool Read(const Json& j, Vector2& v, ReadContext& ctx) {
+        float f[2];
+        if (!detail::ReadFloats(j, f, 2, 2, nullptr, ctx)) return false;
+        v = {f[0], f[1]};
+        return true;
+    }
+    static void Write(const Vector2& v, Json& out, const WriteContext&) { out = Json::array({v.x, v.y}); }
+};
+
+template <>
+struct Codec<Vector3> {
+    static bool Read(const Json& j, Vector3& v, ReadContext& ctx) {
+        float f[3];
+        if (!detail::ReadFloats(j, f, 3, 3, nullptr, ctx)) return false;
+        v = {f[0], f[1], f[2]};
+        return true;
+    }
+    static void Write(const Vector3& v, Json& out, const WriteContext&) { out = Json::array({v.x, v.y, v.z}); }
+};
+
+template <>
+struct Codec<Quaternion> {
+    static bool Read(const Json& j, Quaternion& v, ReadContext& ctx) {
+        float f[4];
+        size_t n = 0;
+        if (!detail::ReadFloats(j, f, 3, 4, &n, ctx)) return false;
+        v = n == 3 ? Quaternion::Euler(f[0], f[1], f[2]) : Quaternion{f[0], f[1], f[2], f[3]}.Normalized();
+        return true;
+    }
+    static void Write(const Quaternion& v, Json& out, const WriteContext&) {
+        out = Json::array({v.x, v.y, v.z, v.w});
+    }
+};
+
+template <>
+struct Codec<Color> {
+    static bool Read(const Json& j, Color& v, ReadContext& ctx) {
+        float f[4] = {1, 1, 1, 1};
+        if (!detail::ReadFloats(j, f, 3, 4, nullptr, ctx)) return false;
+        v = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    static void Write(const Color& v, Json& out, const WriteContext&) { out = Json::array({v.r, v.g, v.b, v.a}); }
+};
+
+template <class V>
+struct Codec<std::vector<V>> {
+    static bool Read(const Json& j, std::vector<V>& v, ReadContext& ctx) {
+        if (!j.is_array()) return ctx.Error("expected a list"), false;
+        std::vector<V> out(j.size());
+        std::string saved = ctx.where;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.where = saved + "[" + std::to_string(i) + "]";
+            Codec<V>::Read(j[i], out[i], ctx);
+        }
+        ctx.where = saved;
+        v = std::move(out);
+        return true;
+    }
+    static void Write(const std::vector<V>& v, Json& out, const WriteContext& w) {
+        out = Json::array();
+        for (const auto& e : v) {
+            Json item;
+            Codec<V>::Write(e, item, w);
+            out.push_back(std::move(item));
+        }
+    }
+};
+
+template <class V, size_t N>
+struct Codec<std::array<V, N>> {
+    static bool Read(const Json& j, std::array<V, N>& v, ReadContext& ctx) {
+        if (!j.is_array() || j.size() != N) return ctx.Error("expected a list of " + std::to_string(N)), false;
+        std::string saved = ctx.where;
+        for (size_t i = 0; i < N; ++i) {
+            ctx.where = saved + "[" + std::to_string(i) + "]";
+            Codec<V>::Read(j[i], v[i], ctx);
+        }
+        ctx.where = saved;
+        return true;
+    }
+    static void Write(const std::array<V, N>& v, Json& out, const WriteContext& w) {
+        out = Json::array();
+        for (const auto& e : v) {
+            Json item;
+            Codec<V>::Write(e, item, w);
+            out.push_back(std::move(item));
+        }
+    }
+};
+
+// Maps: string keys as a JSON object; other keys (numbers, enumerations) as a list of
+// [key, value] pairs.
+template <class K, class V, class C, class A>
+struct Codec<std::map<K, V, C, A>> {
+    using M = std::map<K, V, C, A>;
+    static bool Read(const Json& j, M& m, ReadContext& ctx) {
+        M out;
+        std::string saved = ctx.where;
+        if constexpr (std::is_same_v<K, std::string>) {
+            if (!j.is_object()) return ctx.Error("expected an object"), false;
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                ctx.where = saved + "." + it.key();
+                V value{};
+                if (Codec<V>::Read(it.value(), value, ctx)) out.emplace(it.key(), std::move(value));
+            }
+        } else {
+            if (!j.is_array()) return ctx.Error("expected a list of [key, value] pairs"), false;
+            for (size_t i = 0; i < j.size(); ++i) {
+                ctx.where = saved + "[" + std::to_string(i) + "]";
+                const Json& pair = j[i];
+                if (!pair.is_array() || pair.size() != 2) {
+                    ctx.Error("expected [key, value]");
+                    continue;
+                }
+                K key{};
+                V value{};
+                if (Codec<K>::Read(pair[0], key, ctx) && Codec<V>::Read(pair[1], value, ctx))
+                    out.emplace(std::move(key), std::move(value));
+            }
+        }
+        ctx.where = saved;
+        m = std::move(out);
+        return true;
+    }
+    static void Write(const M& m, Json& out, const WriteContext& w) {
+        if constexpr (std::is_same_v<K, std::string>) {
+            out = Json::object();
+            for (const auto& [k, v] : m) Codec<V>::Write(v, out[k], w);
+        } else {
+            out = Json::array();
+            for (const auto& [k, v] : m) {
+                Json key, value;
+                Codec<K>::Write(k, key, w);
+                Codec<V>::Write(v, value, w);
+                out.push_back(Json::array({std::move(key), std::move(value)}));
+            }
+        }
+    }
+};
+
+namespace detail {
+// Binds a resolved object to a typed reference; false when the object lacks the type.
+template <class T>
+bool BindRef(Ref<T>& ref, SceneObject* target) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
+        ref.Reset(target);
+    } else if constexpr (std::is_same_v<T, Transform>) {
+        ref.Reset(target->transform());
+    } else {
+        ref.Reset(target->GetComponent<T>());
+    }
+    return static_cast<bool>(ref);
+}
+// Writes a reference to `target` (an object or a component's object).
+void WriteObjectRef(const Object* target, const SceneObject* targetObject, Json& out, const WriteContext& w);
+const SceneObject* OwnerObjectOf(const Object* target);
+}  // namespace detail
+
+template <class T>
+struct Codec<Ref<T>> {
+    static bool Read(const Json& j, Ref<T>& v, ReadContext& ctx) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+            v.Reset();
+            return true;
+        }
+        if (j.is_object() && j.contains("$handle")) {  // a live object (copies only)
+            const Json& h = j["$handle"];
+            Object* o = h.is_array() && h.size() == 2
+                            ? Object::FromHandle(h[0].get<uint32_t>(), h[1].get<uint32_t>())
+                            : nullptr;
+            v.Reset(dynamic_cast<T*>(o));
+            return true;
+        }
+        if (!j.is_string()) return ctx.Error("expected a reference path"), false;
+        const std::string path = j.get<std::string>();
+        SceneObject* target = ctx.resolve ? ctx.resolve(path, ctx.self, ctx.scope) : nullptr;
+        if (!target || !detail::BindRef(v, target)) {
+            ctx.Warning("unresolved reference \"" + path + "\"");
+            v.Reset();
+        }
+        return true;
+    }
+    static void Write(const Ref<T>& v, Json& out, const WriteContext& w) {
+        const T* t = v.Get();
+        if (!t) {
+            out = nullptr;
+            return;
+        }
+        detail::WriteObjectRef(t, detail::OwnerObjectOf(t), out, w);
+    }
+};
+
+template <Described R>
+    requires(!std::is_base_of_v<Component, R>)
+struct Codec<R> {
+    static bool Read(const Json& j, R& v, ReadContext& ctx) {
+        if (!j.is_object()) return ctx.Error("expected an object"), false;
+        ReadFields(FieldsOf<R>(), &v, j, ctx);
+        return true;
+    }
+    static void Write(const R& v, Json& out, const WriteContext& w) {
+        out = Json::object();
+        WriteFields(FieldsOf<R>(), &v, out, w);
+    }
+};
+
+}  // namespace engine

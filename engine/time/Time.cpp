@@ -1,0 +1,7 @@
+#include "engine/time/Time.h"
+
+namespace engine {
+
+void Time::SetTimeScale(float scale) { s_.timeScale = scale > 0 ? scale : 0; }
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "framework/FrameworkComponents.h"
+
+#include "engine/app/Host.h"
+#include "engine/data/ComponentRegistry.h"
+#include "framework/ManagerContainer.h"
+#include "framework/SpawnManagerContainer.h"
+#include "framework/SpawnParentManager.h"
+#include "framework/UpdateManager.h"
+
+void RegisterFrameworkComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<UpdateManager>("UpdateManager");
+    ComponentRegistry::Register<ManagerContainer>("ManagerContainer");
+    ComponentRegistry::Register<SpawnParentManager>("SpawnParentManager");
+    engine::Host::AddStartupHook("SpawnManagerContainer", &SpawnManagerContainer::Init);
+}

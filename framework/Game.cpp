@@ -1,0 +1,5 @@
+#include "framework/Game.h"
+
+#include "framework/FrameworkComponents.h"
+
+void RegisterGame() { RegisterFrameworkComponents(); }
