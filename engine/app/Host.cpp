@@ -84,26 +84,37 @@ std::filesystem::path Host::DefaultAssetsDir() {
 
 bool Host::Start() {
     if (started_) return true;
-    started_ = true;
-    std::error_code ec;
-    std::filesystem::create_directories(Application::persistentDataPath(), ec);
-    if (ec) Log::Warning("cannot create the data folder " + Application::persistentDataPath() + ": " + ec.message());
-
     SceneManager::LoadBuildList();
     std::string first = config_.scene;
     if (first.empty() && !SceneManager::BuildList().empty()) first = SceneManager::BuildList().front();
     if (first.empty()) {
+        started_ = true;
         Log::Error("no first scene: the build list is empty and no --scene was given");
         return false;
     }
-    if (!Resources::Locate("scenes/" + first + ".json")) {
+    return Begin(first, nullptr);
+}
+
+bool Host::StartWithScene(const Json& sceneFile, const std::string& name) {
+    if (started_) return false;
+    return Begin(name, &sceneFile);
+}
+
+bool Host::Begin(const std::string& first, const Json* sceneFile) {
+    started_ = true;
+    std::error_code ec;
+    std::filesystem::create_directories(Application::persistentDataPath(), ec);
+    if (ec) Log::Warning("cannot create the data folder " + Application::persistentDataPath() + ": " + ec.message());
+    if (!sceneFile && !Resources::Locate("scenes/" + first + ".json")) {
         Log::Error("cannot load scene \"" + first + "\": no file scenes/" + first + ".json");
         return false;
     }
     Scene* scene = world_->CreateScene(first, SceneManager::BuildIndexOf(first));
     world_->SetActiveScene(scene);
-    for (auto& [name, hook] : StartupHooks()) detail::Guard(nullptr, name.c_str(), hook);
-    if (!SceneManager::PopulateScene(*scene)) return false;
+    if (config_.runStartupHooks)
+        for (auto& [name, hook] : StartupHooks()) detail::Guard(nullptr, name.c_str(), hook);
+    bool ok = sceneFile ? SceneManager::PopulateScene(*scene, *sceneFile) : SceneManager::PopulateScene(*scene);
+    if (!ok) return false;
     for (auto& m : modules_) m->OnStart();
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include "engine/app/HostModule.h"
 #include "engine/core/World.h"
+#include "engine/data/Json.h"
 
 namespace engine {
 
@@ -31,6 +32,7 @@ struct HostConfig {
     std::vector<std::filesystem::path> assetRoots;  // empty: the game's assets folder
     float frameDelta = 1.0f / 60.0f;                // headless frame delta
     uint64_t seed = 1;
+    bool runStartupHooks = true;                    // tests may start without them
 };
 
 class Host {
@@ -58,6 +60,8 @@ public:
 
     // Loads the first scene; false when it cannot be read.
     bool Start();
+    // Starts with a scene given as JSON instead of a file (tests).
+    bool StartWithScene(const Json& sceneFile, const std::string& name = "Test");
     // One frame with the configured headless delta, or `delta` seconds.
     void Step();
     void Step(float delta);
@@ -73,6 +77,8 @@ public:
     static std::filesystem::path DefaultAssetsDir();
 
 private:
+    bool Begin(const std::string& firstScene, const Json* sceneFile);
+
     HostConfig config_;
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<HostModule>> modules_;

@@ -137,9 +137,12 @@ Scene* SceneManager::LoadSceneFromJson(const Json& sceneFile, const std::string&
 
 bool SceneManager::PopulateScene(Scene& scene) {
     const Json* j = ReadSceneFile(scene.name());
-    if (!j) return false;
+    return j && PopulateScene(scene, *j);
+}
+
+bool SceneManager::PopulateScene(Scene& scene, const Json& sceneFile) {
     SceneBuilder b;
-    b.BuildScene(*j, &scene, SceneFile(scene.name()));
+    b.BuildScene(sceneFile, &scene, SceneFile(scene.name()));
     b.Finish();
     NotifyLoaded(scene, LoadSceneMode::Single);
     return true;

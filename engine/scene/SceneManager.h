@@ -57,6 +57,7 @@ public:
                                     LoadSceneMode mode = LoadSceneMode::Single);
     // Fills an existing empty scene record from its file (the first scene, after start-up hooks).
     static bool PopulateScene(Scene& scene);
+    static bool PopulateScene(Scene& scene, const Json& sceneFile);
 
     static Scene* GetActiveScene();
     static bool SetActiveScene(Scene* scene);

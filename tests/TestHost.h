@@ -1,0 +1,76 @@
+// A headless Host for tests: asset roots are tests/fixtures then assets/, the game's types
+// are registered, logs are kept quiet unless ANTLER_TEST_LOGS is set, and every log line is
+// recorded so tests can check the few that are the behaviour.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/Host.h"
+#include "engine/core/Log.h"
+#include "engine/data/Json.h"
+#include "framework/Game.h"
+
+class TestHost {
+public:
+    explicit TestHost(engine::HostConfig config = Defaults()) {
+        RegisterGame();
+        lines_ = std::make_shared<std::vector<std::string>>();
+        auto lines = lines_;
+        engine::Log::SetSink([lines](engine::LogLevel, std::string_view line) { lines->emplace_back(line); });
+        engine::Log::SetQuiet(std::getenv("ANTLER_TEST_LOGS") == nullptr);
+        host_ = std::make_unique<engine::Host>(std::move(config));
+    }
+    ~TestHost() {
+        host_.reset();
+        engine::Log::SetSink({});
+        engine::Log::SetQuiet(false);
+    }
+
+    static engine::HostConfig Defaults() {
+        engine::HostConfig c;
+        c.assetRoots = {ANTLER_TEST_FIXTURES, ANTLER_ASSETS_DIR};
+        c.dataDir = (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
+        c.runStartupHooks = false;
+        return c;
+    }
+    static engine::HostConfig WithStartupHooks() {
+        engine::HostConfig c = Defaults();
+        c.runStartupHooks = true;
+        return c;
+    }
+
+    // Starts on a scene given as JSON text (an "objects" list).
+    bool Start(const std::string& sceneJson, const std::string& name = "Test") {
+        return host_->StartWithScene(engine::Json::parse(sceneJson), name);
+    }
+    bool StartEmpty() { return Start(R"({"objects": []})"); }
+    bool StartFromBuildList() { return host_->Start(); }
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) host_->Step();
+    }
+    void Step(int frames, float delta) {
+        for (int i = 0; i < frames; ++i) host_->Step(delta);
+    }
+
+    engine::Host& host() { return *host_; }
+    bool Logged(const std::string& text) const {
+        for (const auto& l : *lines_)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    int CountLogged(const std::string& text) const {
+        int n = 0;
+        for (const auto& l : *lines_)
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    void ClearLog() { lines_->clear(); }
+
+private:
+    std::shared_ptr<std::vector<std::string>> lines_;
+    std::unique_ptr<engine::Host> host_;
+};
