@@ -63,9 +63,9 @@ void SceneObject::SetActive(bool active) {
     RecomputeActive();
 }
 
-void SceneObject::RecomputeActive() {
+int SceneObject::UpdateActiveFlags() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_) && !destroying_ && !suspended_;
-    if (now == activeInHierarchy_) return;
+    if (now == activeInHierarchy_) return 0;
     std::function<void(SceneObject&)> set = [&](SceneObject& o) {
         const bool v = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_) && !o.destroying_ &&
                        !o.suspended_;
@@ -74,9 +74,14 @@ void SceneObject::RecomputeActive() {
         for (auto& ch : o.children_) set(*ch);
     };
     set(*this);
+    return now ? 1 : -1;
+}
+
+void SceneObject::RecomputeActive() {
+    int change = UpdateActiveFlags();
     World* w = World::Current();
-    if (!w) return;
-    if (now)
+    if (!w || change == 0) return;
+    if (change > 0)
         w->OnSubtreeActivated(*this);
     else
         w->OnSubtreeDeactivated(*this);

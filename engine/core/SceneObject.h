@@ -86,6 +86,7 @@ private:
     SceneObject(std::string name, Scene* scene);
     void AttachTo(SceneObject* newParent, int index);  // ownership move, no pose change
     void RecomputeActive();                             // after activeSelf or parent changed
+    int UpdateActiveFlags();                            // +1 became active, -1 inactive, 0 same
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const;
 

@@ -1,5 +1,7 @@
 #include "engine/data/SceneBuilder.h"
 
+#include <cstdlib>
+
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -57,7 +59,7 @@ std::vector<SceneObject*> SceneBuilder::BuildScene(const Json& sceneFile, Scene*
             tops_.emplace_back(o);
         }
     }
-    scopes_[static_cast<size_t>(scope)] = roots;
+    scopes_[static_cast<size_t>(scope)] = {roots, false};
     return roots;
 }
 
@@ -68,7 +70,7 @@ SceneObject* SceneBuilder::BuildObject(const Json& node, Scene* scene, SceneObje
     if (o) {
         o->suspended_ = true;
         tops_.emplace_back(o);
-        scopes_[static_cast<size_t>(scope)] = {o};
+        scopes_[static_cast<size_t>(scope)] = {{o}, true};
     }
     return o;
 }
@@ -200,7 +202,7 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, Scene* scene, SceneObject
         scopes_.emplace_back();
         o = BuildNode(t->node, scene, parent, inner, t->file, depth + 1);
         if (!o) return nullptr;
-        scopes_[static_cast<size_t>(inner)] = {o};
+        scopes_[static_cast<size_t>(inner)] = {{o}, true};
         ApplyCommon(node, *o, file);
         if (auto m = node.find("modify"); m != node.end()) ApplyModify(*m, *o, scope, file);
     } else {
@@ -234,21 +236,21 @@ SceneObject* SceneBuilder::Resolve(const std::string& path, SceneObject* from, i
     };
     if (!rest.empty() && rest[0] == '/') {
         rest.remove_prefix(1);
-        size_t slash = rest.find('/');
-        std::string_view first = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         cur = nullptr;
         if (scope >= 0 && scope < static_cast<int>(scopes_.size())) {
-            const auto& roots = scopes_[static_cast<size_t>(scope)];
-            if (!first.empty() && first[0] == '#') {
-                size_t idx = std::strtoul(std::string(first.substr(1)).c_str(), nullptr, 10);
-                if (idx < roots.size()) cur = roots[idx];
+            const Scope& sc = scopes_[static_cast<size_t>(scope)];
+            if (sc.rooted) {
+                cur = sc.roots.empty() ? nullptr : sc.roots[0];
             } else {
-                for (SceneObject* r : roots)
-                    if (r && r->name() == first) {
-                        cur = r;
-                        break;
-                    }
+                size_t slash = rest.find('/');
+                std::string_view first = rest.substr(0, slash);
+                rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+                for (size_t i = 0; i < sc.roots.size() && !cur; ++i) {
+                    SceneObject* r = sc.roots[i];
+                    bool byIndex = !first.empty() && first[0] == '#' &&
+                                   std::strtoul(std::string(first.substr(1)).c_str(), nullptr, 10) == i;
+                    if (r && (byIndex || r->name() == first)) cur = r;
+                }
             }
         }
     }
@@ -276,13 +278,18 @@ void SceneBuilder::Finish() {
         ReadFields(*job.schema, c, *job.fields, ctx);
     }
     jobs_.clear();
+    // Every new object is active before the first Awake runs, so lookups from Awake see them all.
+    std::vector<Ref<SceneObject>> activated;
     for (auto& ref : tops_) {
         SceneObject* o = ref.Get();
         if (!o) continue;
         o->suspended_ = false;
-        o->RecomputeActive();
+        if (o->UpdateActiveFlags() > 0) activated.push_back(ref);
     }
     tops_.clear();
+    if (World* w = World::Current())
+        for (auto& ref : activated)
+            if (SceneObject* o = ref.Get(); o && o->activeInHierarchy()) w->OnSubtreeActivated(*o);
 }
 
 Json SceneBuilder::Serialize(const SceneObject& root) {

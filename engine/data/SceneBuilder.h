@@ -13,8 +13,9 @@
 // A scene file is { "name": "City", "objects": [ node, ... ] }; a template file is one node.
 //
 // References in fields are paths: relative to the object holding the component ("Arm/Hand",
-// "../Head", "." for itself) or from the top of the file ("/Canvas/HUD"); "#2" names a child
-// by index. Inside a template, "/" is the template's own root. Building happens in two passes:
+// "../Head", "." for itself) or from the top of the file ("/Canvas/HUD" in a scene); "#2"
+// names a child by index. Inside a template, "/" is the template's own root ("/Hand" is its
+// child). Building happens in two passes:
 // every object and component is created first, then fields are read (so references can name
 // any object of the file), then the new roots are activated: Awake and OnEnable run in tree
 // order, component by component. Unknown component types, missing templates and wrong
@@ -68,7 +69,12 @@ private:
     SceneObject* Resolve(const std::string& path, SceneObject* from, int scope) const;
     void Error(const std::string& file, const std::string& message);
 
-    std::vector<std::vector<SceneObject*>> scopes_;
+    // Where "/" paths start: a scene's list of roots, or a template's (or copy's) own root.
+    struct Scope {
+        std::vector<SceneObject*> roots;
+        bool rooted = false;  // "/" is roots[0] itself
+    };
+    std::vector<Scope> scopes_;
     std::vector<FieldJob> jobs_;
     std::vector<Ref<SceneObject>> tops_;
     std::vector<std::string> errors_;

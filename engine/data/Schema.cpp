@@ -60,7 +60,7 @@ const SceneObject* OwnerObjectOf(const Object* target) {
 
 void WriteObjectRef(const Object* target, const SceneObject* targetObject, Json& out, const WriteContext& w) {
     if (w.root && targetObject) {
-        // Inside the copied tree: an index path from the copy's root ("/#0/#2/#1").
+        // Inside the copied tree: an index path from the copy's root ("/#2/#1").
         std::vector<int> indices;
         const SceneObject* o = targetObject;
         while (o && o != w.root) {
@@ -73,8 +73,9 @@ void WriteObjectRef(const Object* target, const SceneObject* targetObject, Json&
             o = p;
         }
         if (o == w.root) {
-            std::string path = "/#0";
-            for (auto it = indices.rbegin(); it != indices.rend(); ++it) path += "/#" + std::to_string(*it);
+            std::string path = "/";
+            for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+                path += (path.size() > 1 ? "/#" : "#") + std::to_string(*it);
             out = path;
             return;
         }

@@ -66,4 +66,52 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndDisablesFirst) {
     EXPECT_EQ(events, (std::vector<std::string>{"x:Update", "x:LateUpdate", "x:OnDisable", "x:OnDestroy"}));
 }
 
+TEST_F(Lifecycle, InactiveObjectsWakeWhenFirstActivated) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [
+        {"name": "Parent", "active": false, "children": [
+            {"name": "Child", "components": [{"type": "Recorder", "fields": {"tag": "c"}}]}]}]})"));
+    EXPECT_TRUE(events.empty());
+    t.Step();
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(engine::SceneObject::Find("Parent"), nullptr);
+    auto* parent = engine::FindObjectsOfType<Recorder>(true).front()->owner()->parent();
+    parent->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c:Awake", "c:OnEnable"}));
+    parent->SetActive(false);
+    parent->SetActive(true);
+    t.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"c:Awake", "c:OnEnable", "c:OnDisable", "c:OnEnable", "c:Start",
+                                                "c:Update", "c:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, ComponentAddedDuringAFrameStartsInTheNextOne) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    t.Step();
+    auto* r = engine::SceneObject::Create("Late")->AddComponent<Recorder>();
+    r->tag = "late";
+    EXPECT_EQ(events, (std::vector<std::string>{"?:Awake", "?:OnEnable"}));
+    events.clear();
+    r->SetEnabled(false);
+    t.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"late:OnDisable"}));  // no Start while disabled
+    events.clear();
+    r->SetEnabled(true);
+    t.Step();
+    EXPECT_EQ(events, (std::vector<std::string>{"late:OnEnable", "late:Start", "late:Update", "late:LateUpdate"}));
+}
+
+TEST_F(Lifecycle, TeardownDisablesEverythingBeforeDestroyingAnything) {
+    {
+        TestHost t;
+        ASSERT_TRUE(t.Start(R"({"objects": [
+            {"name": "A", "components": [{"type": "Recorder", "fields": {"tag": "a"}}]},
+            {"name": "B", "components": [{"type": "Recorder", "fields": {"tag": "b"}}]}]})"));
+        t.Step();
+        events.clear();
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"a:OnDisable", "b:OnDisable", "a:OnDestroy", "b:OnDestroy"}));
+}
+
 }  // namespace
