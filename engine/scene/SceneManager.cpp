@@ -124,6 +124,15 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return op;
 }
 
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    const auto& list = S().buildList;
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(list.size())) {
+        Log::Error("no scene at build index " + std::to_string(buildIndex));
+        return nullptr;
+    }
+    return LoadSceneAsync(list[static_cast<size_t>(buildIndex)], mode);
+}
+
 void SceneManager::UnloadScene(const std::string& name) { S().unloads.push_back({name}); }
 
 Scene* SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {

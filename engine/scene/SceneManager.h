@@ -49,6 +49,8 @@ public:
     // Null (with a log line) when the scene is neither in the build list nor on disk.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                           LoadSceneMode mode = LoadSceneMode::Single);
+    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                          LoadSceneMode mode = LoadSceneMode::Single);
     static void UnloadScene(const std::string& name);  // at the end of the frame
 
     // Loads now (the host's first scene, tests). Null when the scene cannot be read.

@@ -4,6 +4,9 @@
 
 #include "TestHost.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/core/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "framework/InstantiateSingletonComponent.h"
 #include "framework/Selectable.h"
 
 namespace {
@@ -13,6 +16,7 @@ struct PlainManager : SingletonComponent<PlainManager> {
     void Init() override { ++inits; }
 };
 struct LoopManager : SingletonSerializedComponent<LoopManager> {};
+struct SelfMade : InstantiateSingletonComponent<SelfMade> {};
 
 // Looks the manager up from its own Awake, before a later object's manager has woken.
 struct EarlyCaller : engine::Component {
@@ -26,6 +30,7 @@ protected:
         engine::ComponentRegistry::Register<PlainManager>("PlainManager");
         engine::ComponentRegistry::Register<LoopManager>("LoopManager");
         engine::ComponentRegistry::Register<EarlyCaller>("EarlyCaller");
+        engine::ComponentRegistry::Register<SelfMade>("SelfMade");
     }
 };
 
@@ -67,6 +72,19 @@ TEST_F(Singletons, DestroyedInstanceReadsAsMissingUntilAnotherExists) {
     auto* next = engine::SceneObject::Create("Next");
     next->AddComponent<PlainManager>();
     EXPECT_EQ(PlainManager::Instance()->owner(), next);
+}
+
+TEST_F(Singletons, SelfCreatingSingletonMakesItsObjectOnceAndKeepsIt) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": []})", "Second"));
+    SelfMade* made = SelfMade::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->owner()->name(), "SelfMade");
+    EXPECT_EQ(SelfMade::Instance(), made);
+    engine::SceneManager::LoadScene("Second");
+    t.Step();
+    EXPECT_EQ(SelfMade::Instance(), made);
+    EXPECT_EQ(made->owner()->scene()->name(), "DontDestroyOnLoad");
 }
 
 TEST(Selectable, SettingValueAlwaysNotifiesSetIfNotEqualOnlyOnChange) {
