@@ -5,8 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "framework/UpdateFromEx.h"
 
-// Not in the update loop.
-class ComponentWithInit : public engine::Component {
+template <class Base>
+class InitOnce : public Base {
 public:
     virtual void Init() {}
     void Awake() override {}
@@ -20,17 +20,8 @@ private:
     bool _isInitialized = false;
 };
 
-// In the update loop (it derives from UpdateFromExSerialized).
-class SerializedComponentWithInit : public UpdateFromExSerialized {
-public:
-    virtual void Init() {}
-    void Awake() override {}
-    void InitIfNeeded() {
-        if (_isInitialized) return;
-        Init();
-        _isInitialized = true;
-    }
+// Not in the update loop.
+class ComponentWithInit : public InitOnce<engine::Component> {};
 
-private:
-    bool _isInitialized = false;
-};
+// In the update loop (it derives from UpdateFromExSerialized).
+class SerializedComponentWithInit : public InitOnce<UpdateFromExSerialized> {};

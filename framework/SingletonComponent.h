@@ -10,33 +10,8 @@
 #include "engine/core/SceneObject.h"
 #include "framework/ComponentWithInit.h"
 
-template <class T>
-class SingletonComponent : public ComponentWithInit {
-public:
-    static T* Instance() {
-        if (!instance) {
-            T* found = engine::FindFirstObjectOfType<T>();
-            instance = found;
-            if (found) found->InitIfNeeded();
-        }
-        return instance.Get();
-    }
-
-    void Awake() override {
-        T* cached = instance.Get();
-        if (cached) {
-            if (cached != this) engine::Destroy(owner());
-            return;
-        }
-        instance = static_cast<T*>(this);
-    }
-
-protected:
-    static inline engine::Ref<T> instance;
-};
-
-template <class T>
-class SingletonSerializedComponent : public SerializedComponentWithInit {
+template <class T, class Base, bool kAnnounceDuplicate>
+class SingletonOn : public Base {
 public:
     static T* Instance() {
         if (!instance) {
@@ -51,8 +26,8 @@ public:
         T* cached = instance.Get();
         if (cached) {
             if (cached != this) {
-                engine::Log::Print(TypeName() + " is duplicated", this);
-                engine::Destroy(owner());
+                if constexpr (kAnnounceDuplicate) engine::Log::Print(this->TypeName() + " is duplicated", this);
+                engine::Destroy(this->owner());
             }
             return;
         }
@@ -62,3 +37,9 @@ public:
 protected:
     static inline engine::Ref<T> instance;
 };
+
+template <class T>
+class SingletonComponent : public SingletonOn<T, ComponentWithInit, false> {};
+
+template <class T>
+class SingletonSerializedComponent : public SingletonOn<T, SerializedComponentWithInit, true> {};

@@ -17,13 +17,8 @@ SceneObject::~SceneObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-SceneObject* SceneObject::Create(std::string name, Scene* scene) {
-    World* w = World::Current();
-    assert(w && "SceneObject::Create needs a running World");
-    if (!w) return nullptr;
-    if (!scene) scene = w->activeScene();
-    if (!scene) scene = w->CreateScene("Untitled", -1);
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), scene));
+SceneObject* SceneObject::NewDetached(std::string name, Scene* scene, SceneObject* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), parent ? parent->scene_ : scene));
     SceneObject* o = owned.get();
     auto t = std::make_unique<Transform>();
     static const std::string kTransform = "Transform";
@@ -31,8 +26,23 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     t->typeName_ = &kTransform;
     o->transform_ = t.get();
     o->components_.push_back(std::move(t));
+    if (parent) {
+        o->parent_ = parent;
+        parent->children_.push_back(std::move(owned));
+    } else {
+        o->scene_->roots_.push_back(std::move(owned));
+    }
+    return o;
+}
+
+SceneObject* SceneObject::Create(std::string name, Scene* scene) {
+    World* w = World::Current();
+    assert(w && "SceneObject::Create needs a running World");
+    if (!w) return nullptr;
+    if (!scene) scene = w->activeScene();
+    if (!scene) scene = w->CreateScene("Untitled", -1);
+    SceneObject* o = NewDetached(std::move(name), scene, nullptr);
     o->activeInHierarchy_ = true;
-    scene->roots_.push_back(std::move(owned));
     w->OnComponentAdded(*o->transform_);
     return o;
 }

@@ -84,6 +84,9 @@ private:
     friend class SceneBuilder;
 
     SceneObject(std::string name, Scene* scene);
+    // A new object with its Transform under `parent` (or a root of `scene`), not yet active in
+    // the hierarchy and without any hook run.
+    static SceneObject* NewDetached(std::string name, Scene* scene, SceneObject* parent);
     void AttachTo(SceneObject* newParent, int index);  // ownership move, no pose change
     void RecomputeActive();                             // after activeSelf or parent changed
     int UpdateActiveFlags();                            // +1 became active, -1 inactive, 0 same

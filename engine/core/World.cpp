@@ -405,34 +405,31 @@ void World::RunDeferredDestroys() {
     }
 }
 
+std::vector<SceneObject*> World::AllRoots() const {
+    std::vector<SceneObject*> roots;
+    for (Scene* s : AllScenes())
+        for (const auto& r : s->roots_) roots.push_back(r.get());
+    return roots;
+}
+
 void World::NotifyQuit() {
+    std::vector<Ref<SceneObject>> objs;
+    for (SceneObject* root : AllRoots()) CollectSubtree(*root, objs);
     std::vector<Ref<Component>> comps;
-    for (Scene* s : AllScenes()) {
-        for (const auto& root : s->roots_) {
-            std::vector<Ref<SceneObject>> objs;
-            CollectSubtree(*root, objs);
-            for (auto& o : objs)
-                if (o) CollectComponents(*o, comps);
-        }
-    }
+    for (auto& o : objs)
+        if (o) CollectComponents(*o, comps);
     for (auto& cr : comps)
         if (Component* c = cr.Get()) detail::Guard(c->owner_, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void World::Teardown() {
-    std::vector<SceneObject*> roots;
-    for (Scene* s : AllScenes())
-        for (const auto& r : s->roots_) roots.push_back(r.get());
-    DestroyObjects(roots);
-    routines_.Clear();
-    // Anything created by OnDestroy hooks goes too.
-    for (int guard = 0; guard < 8; ++guard) {
-        roots.clear();
-        for (Scene* s : AllScenes())
-            for (const auto& r : s->roots_) roots.push_back(r.get());
+    // Anything created by OnDestroy hooks goes too (a few rounds at most).
+    for (int round = 0; round < 8; ++round) {
+        std::vector<SceneObject*> roots = AllRoots();
         if (roots.empty()) break;
         DestroyObjects(roots);
     }
+    routines_.Clear();
     scenes_.clear();
     dontDestroy_.reset();
     activeScene_ = nullptr;

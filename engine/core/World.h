@@ -41,6 +41,7 @@ public:
     void UnloadScene(Scene* scene);
     // Every loaded scene, the keep-across-loads one last.
     std::vector<Scene*> AllScenes() const;
+    std::vector<SceneObject*> AllRoots() const;
 
     // ---- lifecycle services used by SceneObject and Component ----
     void Destroy(Object* object, float delaySeconds);

@@ -25,25 +25,6 @@ void SceneBuilder::Error(const std::string& file, const std::string& message) {
     Log::Error(errors_.back());
 }
 
-SceneObject* SceneBuilder::NewObject(const std::string& name, Scene* scene, SceneObject* parent) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(name, parent ? parent->scene_ : scene));
-    SceneObject* o = owned.get();
-    auto t = std::make_unique<Transform>();
-    static const std::string kTransform = "Transform";
-    t->owner_ = o;
-    t->typeName_ = &kTransform;
-    o->transform_ = t.get();
-    o->components_.push_back(std::move(t));
-    o->activeInHierarchy_ = false;
-    if (parent) {
-        o->parent_ = parent;
-        parent->children_.push_back(std::move(owned));
-    } else {
-        o->scene_->roots_.push_back(std::move(owned));
-    }
-    return o;
-}
-
 std::vector<SceneObject*> SceneBuilder::BuildScene(const Json& sceneFile, Scene* scene, const std::string& file) {
     std::vector<SceneObject*> roots;
     if (!sceneFile.is_object() || !sceneFile.contains("objects") || !sceneFile["objects"].is_array()) {
@@ -206,7 +187,7 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, Scene* scene, SceneObject
         ApplyCommon(node, *o, file);
         if (auto m = node.find("modify"); m != node.end()) ApplyModify(*m, *o, scope, file);
     } else {
-        o = NewObject(node.value("name", std::string("Object")), scene, parent);
+        o = SceneObject::NewDetached(node.value("name", std::string("Object")), scene, parent);
         ApplyCommon(node, *o, file);
     }
     if (auto c = node.find("components"); c != node.end()) AddComponents(*c, *o, scope, file);

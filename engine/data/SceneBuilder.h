@@ -62,7 +62,6 @@ private:
 
     SceneObject* BuildNode(const Json& node, Scene* scene, SceneObject* parent, int scope, const std::string& file,
                            int depth);
-    SceneObject* NewObject(const std::string& name, Scene* scene, SceneObject* parent);
     void ApplyCommon(const Json& node, SceneObject& o, const std::string& file);
     void AddComponents(const Json& list, SceneObject& o, int scope, const std::string& file);
     void ApplyModify(const Json& list, SceneObject& root, int scope, const std::string& file);
