@@ -23,10 +23,19 @@ class SaveFile {
 public:
     static constexpr const char* kFileName = "save.json";
 
+    // A record's fields that this program does not know (a newer version wrote them) are kept.
     template <class T>
     static bool Save(const std::string& key, const T& value) {
         Json j;
         Codec<T>::Write(value, j, WriteContext{});
+        if constexpr (Described<T>) {
+            const Json* old = Store().Find(key);
+            if (old && old->is_object() && j.is_object()) {
+                Json merged = *old;
+                merged.update(j);
+                j = std::move(merged);
+            }
+        }
         return Store().Put(key, std::move(j));
     }
 

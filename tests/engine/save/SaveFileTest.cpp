@@ -103,11 +103,17 @@ TEST_F(SaveFileTest, WrongTypedValueReadsAsDefaultAndUnknownKeysSurviveRewrites)
     EXPECT_TRUE(dir.Matching("save.json.corrupt-").empty());
 }
 
-TEST_F(SaveFileTest, RecordMissingFieldsKeepsTheDefaultsOfThoseFields) {
-    dir.Write("save.json", R"({"rec": {"label": "old"}})");
+TEST_F(SaveFileTest, RecordFieldsMissingOrUnknownAreDefaultedOrKept) {
+    dir.Write("save.json", R"({"rec": {"label": "old", "addedLater": 3}})");
     Record expected;
     expected.label = "old";
     EXPECT_EQ(SaveFile::Load("rec", Record{}), expected);
+    // Writing it back keeps the field this version does not know.
+    expected.count = 8;
+    SaveFile::Save("rec", expected);
+    Json j = Json::parse(dir.Read("save.json"))["rec"];
+    EXPECT_EQ(j["addedLater"], 3);
+    EXPECT_EQ(j["count"], 8);
 }
 
 TEST_F(SaveFileTest, UnreadableFileIsMovedAsideWholeAndDefaultsAreUsed) {
