@@ -49,6 +49,7 @@ const KeyRow kKeys[] = {
     {SaveKeyUtility::KeyFlight, "KeyFlight", false},
     {SaveKeyUtility::KeyBoots, "KeyBoots", false},
     {SaveKeyUtility::KeyLA, "KeyLA", false},
+    // Records filled by later features: a fresh file simply does not hold them.
     {SaveKeyUtility::SettingsKey, "SettingsKey", false},
     {SaveKeyUtility::EnemyCountDictionary, "EnemyCountDictionary", false},
     {SaveKeyUtility::CharacterCustom, "CharacterCustom", false},
