@@ -2,7 +2,10 @@
 
 #include "engine/app/Host.h"
 #include "engine/data/ComponentRegistry.h"
+#include "framework/DataAssetManager.h"
+#include "framework/EraseData.h"
 #include "framework/ManagerContainer.h"
+#include "framework/SettingsManager.h"
 #include "framework/SpawnManagerContainer.h"
 #include "framework/SpawnParentManager.h"
 #include "framework/UpdateManager.h"
@@ -12,5 +15,8 @@ void RegisterFrameworkComponents() {
     ComponentRegistry::Register<UpdateManager>("UpdateManager");
     ComponentRegistry::Register<ManagerContainer>("ManagerContainer");
     ComponentRegistry::Register<SpawnParentManager>("SpawnParentManager");
+    ComponentRegistry::Register<DataAssetManager>("DataAssetManager");
+    ComponentRegistry::Register<SettingsManager>("SettingsManager");
+    ComponentRegistry::Register<EraseData>("EraseData");
     engine::Host::AddStartupHook("SpawnManagerContainer", &SpawnManagerContainer::Init);
 }

@@ -1,5 +1,11 @@
 #include "framework/Game.h"
 
+#include "audio/AudioComponents.h"
+#include "flow/FlowComponents.h"
 #include "framework/FrameworkComponents.h"
 
-void RegisterGame() { RegisterFrameworkComponents(); }
+void RegisterGame() {
+    RegisterFrameworkComponents();
+    RegisterFlowComponents();
+    RegisterAudioComponents();
+}

@@ -1,8 +1,17 @@
 #include "framework/ManagerContainer.h"
 
 #include "engine/core/Log.h"
+#include "engine/save/SaveFile.h"
+#include "framework/SaveKeyUtility.h"
 
-void ManagerContainer::Awake() { SingletonComponent<ManagerContainer>::Awake(); }
+void ManagerContainer::Awake() {
+    SingletonComponent<ManagerContainer>::Awake();
+    CheckBug();  // also in a copy about to destroy itself
+}
+
+void ManagerContainer::CheckBug() { engine::SaveFile::Save(SaveKeyUtility::VersionKey, SaveKeyUtility::Version); }
+
+void ManagerContainer::OnApplicationQuit() { SaveKeyUtility::ResetWhenQuit(); }
 
 void ManagerContainer::Start() {
     if (Instance() == this) {

@@ -10,7 +10,11 @@
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/save/PreferenceStore.h"
+#include "engine/save/SaveFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -49,6 +53,12 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     Application::Mutable() = {};
     Application::Mutable().headless = config_.headless;
     Application::Mutable().dataPath = config_.dataDir.empty() ? DefaultDataDir() : config_.dataDir;
+    // Stores are read again from the (possibly new) data folder; output levels start neutral.
+    SaveFile::Forget();
+    PreferenceStore::Forget();
+    QualitySettings::Reset();
+    AudioListener::Reset();
+    AudioMixer::Reset();
     Random::InitState(config_.seed);
     SceneManager::Reset();
     Resources::SetRoots(config_.assetRoots.empty() ? std::vector<std::filesystem::path>{DefaultAssetsDir()}

@@ -9,7 +9,7 @@ namespace engine {
 void ReadContext::Error(const std::string& message) const {
     std::string line = file + ": " + (where.empty() ? "" : where + ": ") + message;
     if (errors) errors->push_back(line);
-    Log::Error(line);
+    if (!(quiet && errors)) Log::Error(line);
 }
 
 void ReadContext::Warning(const std::string& message) const {

@@ -8,17 +8,25 @@
 //
 // Supported field types: bool, integers, float, double, enumerations (stored as their number),
 // std::string, Vector2, Vector3, Quaternion (Euler degrees [x,y,z] or [x,y,z,w]), Color
-// ([r,g,b] or [r,g,b,a]), std::vector / std::array / std::map of those, Ref<T> to objects and
+// ([r,g,b] or [r,g,b,a]), std::vector / std::array / std::map / std::pair of those, Ref<T> to objects and
 // components (a path in the file; every object of a file is built before fields are read),
 // and nested records
-// that have their own Describe. A value of the wrong type is an error naming the file and the
-// field; the field keeps its default.
+// that have their own Describe. A value of the wrong type (or out of the field's range) is an
+// error naming the file and the field; the field keeps its default.
+//
+// Enumerations may have a name table (specialise engine::EnumNames<E>, below): data may then
+// name a value by name or by number, and a number or name outside the table is an error.
+// Values are always written as numbers.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -43,6 +51,7 @@ struct ReadContext {
     std::vector<std::string>* errors = nullptr;  // collected messages (null: logged instead)
     SceneObject* self = nullptr;       // object whose component is being read
     int scope = 0;                     // which set of roots "/" paths start from
+    bool quiet = false;                // with `errors` set: collect messages without logging them
     // Finds the object a reference path names (objects are all built before fields are read).
     std::function<SceneObject*(const std::string& path, SceneObject* from, int scope)> resolve;
 
@@ -55,6 +64,28 @@ struct WriteContext {
     // other references are written as live handles (used when copying objects).
     const SceneObject* root = nullptr;
 };
+
+// Names of an enumeration's values, for data that names them:
+//   template <> struct engine::EnumNames<ZoneType> {
+//       static constexpr std::string_view typeName = "ZoneType";
+//       static constexpr std::array<std::pair<std::string_view, ZoneType>, 2> entries{{{"Other", ZoneType::Other}, ...}};
+//   };
+template <class E>
+struct EnumNames {};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::entries;
+    EnumNames<E>::typeName;
+};
+
+// The name of an enumeration value, or empty when it has no name.
+template <NamedEnum E>
+std::string_view EnumName(E value) {
+    for (const auto& [name, v] : EnumNames<E>::entries)
+        if (v == value) return name;
+    return {};
+}
 
 template <class V, class Enable = void>
 struct Codec;  // specialised below: static bool Read(const Json&, V&, ReadContext&); static void Write(const V&, Json&, const WriteContext&)
@@ -148,6 +179,15 @@ struct Codec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, b
         if (!j.is_number()) return ctx.Error("expected a number"), false;
         if constexpr (std::is_integral_v<V>) {
             if (!j.is_number_integer()) return ctx.Error("expected a whole number"), false;
+            bool fits = j.is_number_unsigned()
+                            ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<V>::max())
+                            : std::in_range<V>(j.get<int64_t>());
+            if (!fits) return ctx.Error("number out of range"), false;
+        } else {
+            // Converting an out-of-range double to float is undefined; refuse it.
+            double d = j.get<double>();
+            if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+                return ctx.Error("number out of range"), false;
         }
         v = j.get<V>();
         return true;
@@ -160,8 +200,23 @@ template <class V>
 struct Codec<V, std::enable_if_t<std::is_enum_v<V>>> {
     using U = std::underlying_type_t<V>;
     static bool Read(const Json& j, V& v, ReadContext& ctx) {
+        if constexpr (NamedEnum<V>) {
+            if (j.is_string()) {
+                const std::string name = j.get<std::string>();
+                for (const auto& [n, value] : EnumNames<V>::entries)
+                    if (n == name) {
+                        v = value;
+                        return true;
+                    }
+                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " \"" + name + "\""), false;
+            }
+        }
         U raw{};
         if (!Codec<U>::Read(j, raw, ctx)) return false;
+        if constexpr (NamedEnum<V>) {
+            if (EnumName(static_cast<V>(raw)).empty())
+                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " " + std::to_string(raw)), false;
+        }
         v = static_cast<V>(raw);
         return true;
     }
@@ -272,6 +327,24 @@ struct Codec<std::array<V, N>> {
             Codec<V>::Write(e, item, w);
             out.push_back(std::move(item));
         }
+    }
+};
+
+// Pairs as a list of two: [first, second] (e.g. a map keyed by two enumerations).
+template <class A, class B>
+struct Codec<std::pair<A, B>> {
+    static bool Read(const Json& j, std::pair<A, B>& v, ReadContext& ctx) {
+        if (!j.is_array() || j.size() != 2) return ctx.Error("expected a pair [first, second]"), false;
+        std::pair<A, B> out = v;
+        if (!Codec<A>::Read(j[0], out.first, ctx) || !Codec<B>::Read(j[1], out.second, ctx)) return false;
+        v = std::move(out);
+        return true;
+    }
+    static void Write(const std::pair<A, B>& v, Json& out, const WriteContext& w) {
+        Json a, b;
+        Codec<A>::Write(v.first, a, w);
+        Codec<B>::Write(v.second, b, w);
+        out = Json::array({std::move(a), std::move(b)});
     }
 };
 

@@ -1,0 +1,110 @@
+#include "engine/save/JsonStore.h"
+
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/save/AtomicFile.h"
+
+namespace engine {
+
+JsonStore::JsonStore(std::string fileName, std::string description)
+    : fileName_(std::move(fileName)), description_(std::move(description)) {}
+
+std::filesystem::path JsonStore::Path() const {
+    return std::filesystem::path(Application::persistentDataPath()) / fileName_;
+}
+
+void JsonStore::Forget() {
+    loaded_ = false;
+    writable_ = true;
+    doc_ = Json::object();
+}
+
+void JsonStore::EnsureLoaded() {
+    const std::filesystem::path path = Path();
+    if (loaded_ && loadedPath_ == path) return;
+    Forget();
+    loaded_ = true;
+    loadedPath_ = path;
+
+    // A temporary file left by an interrupted write is never the real data: the old file is.
+    std::error_code ec;
+    const std::string tempPrefix = fileName_ + std::string(kAtomicTempMarker);
+    if (std::filesystem::is_directory(path.parent_path(), ec))
+        for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec))
+            if (e.path().filename().string().rfind(tempPrefix, 0) == 0) std::filesystem::remove(e.path(), ec);
+
+    std::string text;
+    bool missing = false;
+    if (!ReadWholeFile(path, text, &missing)) {
+        if (!missing) {
+            writable_ = false;
+            Log::Warning("cannot read the " + description_ + " " + path.string() +
+                         "; starting from defaults, changes will not be written");
+        }
+        return;
+    }
+    Json parsed = Json::parse(text, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+        doc_ = std::move(parsed);
+        return;
+    }
+    const char* why = parsed.is_discarded() ? "not valid JSON" : "not an object of keys";
+    std::string error;
+    std::filesystem::path aside = MoveAside(path, &error);
+    if (aside.empty()) {
+        writable_ = false;
+        Log::Warning("the " + description_ + " " + path.string() + " cannot be read (" + why + ") and " + error +
+                     "; starting from defaults, changes will not be written");
+        return;
+    }
+    Log::Warning("the " + description_ + " " + path.string() + " cannot be read (" + why + "); moved aside as " +
+                 aside.string() + "; starting from defaults");
+}
+
+const Json* JsonStore::Find(const std::string& key) {
+    EnsureLoaded();
+    auto it = doc_.find(key);
+    return it == doc_.end() ? nullptr : &*it;
+}
+
+bool JsonStore::Put(const std::string& key, Json value) {
+    EnsureLoaded();
+    doc_[key] = std::move(value);
+    return Flush();
+}
+
+bool JsonStore::Erase(const std::string& key) {
+    EnsureLoaded();
+    if (doc_.erase(key) == 0) return true;
+    return Flush();
+}
+
+bool JsonStore::DeleteFile() {
+    EnsureLoaded();
+    doc_ = Json::object();
+    std::error_code ec;
+    std::filesystem::remove(Path(), ec);
+    if (ec) {
+        Log::Warning("cannot delete the " + description_ + " " + Path().string() + ": " + ec.message());
+        return false;
+    }
+    writable_ = true;  // nothing left to protect
+    return true;
+}
+
+bool JsonStore::Flush() {
+    if (!writable_) return false;
+    // Strings that are not valid UTF-8 are written with replacement characters, not refused.
+    const std::string bytes = doc_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    std::string error;
+    if (!WriteFileAtomically(Path(), bytes, &error)) {
+        Log::Error("cannot write the " + description_ + ": " + error);
+        return false;
+    }
+    if (!error.empty()) Log::Warning(error);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,4 @@
+// Registers the flow subsystem's component types with the engine.
+#pragma once
+
+void RegisterFlowComponents();

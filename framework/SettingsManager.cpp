@@ -1,0 +1,120 @@
+#include "framework/SettingsManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/SoundManager.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/platform/QualitySettings.h"
+#include "engine/save/SaveFile.h"
+#include "framework/DataAssets.h"
+#include "framework/SaveKeyUtility.h"
+
+void Settings::Describe(engine::Schema<Settings>& s) {
+    s.Field("Inithialized", &Settings::Inithialized);
+    s.Field("CameraSpeed", &Settings::CameraSpeed);
+    s.Field("CameraInverse_X", &Settings::CameraInverse_X);
+    s.Field("CameraInverse_Y", &Settings::CameraInverse_Y);
+    s.Field("Volume", &Settings::Volume);
+    s.Field("Volume_BGM", &Settings::Volume_BGM);
+    s.Field("Volume_SE", &Settings::Volume_SE);
+    s.Field("Language", &Settings::Language);
+    s.Field("Vibration", &Settings::Vibration);
+    s.Field("ResoIndex", &Settings::ResoIndex);
+    s.Field("FullScreen", &Settings::FullScreen);
+    s.Field("WaterReflection", &Settings::WaterReflection);
+    s.Field("LowLoadMode", &Settings::LowLoadMode);
+    s.Field("CameraDistance", &Settings::CameraDistance);
+}
+
+void SettingsManager::Describe(engine::Schema<SettingsManager>& s) { UpdateFromEx::Describe(s); }
+
+void SettingsManager::Start() { ApplySettings(); }
+
+Settings* SettingsManager::DSettings() {
+    SettingsManager* m = Instance();
+    if (!m) {
+        engine::Log::Print("SettingsManagerない");
+        return nullptr;
+    }
+    if (!m->dSettings) {
+        Settings loaded = engine::SaveFile::Load(SaveKeyUtility::SettingsKey, Settings{});
+        if (loaded.Inithialized)
+            engine::Log::Print("データがあった", m);
+        else
+            loaded.Inithialized = true;
+        m->dSettings = loaded;
+        engine::Log::Print("Load Settings", m);
+    }
+    return &*m->dSettings;
+}
+
+void SettingsManager::SetDSettings(const Settings& value) {
+    SettingsManager* m = Instance();
+    if (!m) {
+        engine::Log::Print("SettingsManagerない");
+        return;
+    }
+    m->dSettings = value;
+    Save();
+}
+
+void SettingsManager::Save() {
+    Settings* s = DSettings();
+    if (!s) return;
+    engine::Log::Print("Save Settings", Instance());
+    engine::SaveFile::Save(SaveKeyUtility::SettingsKey, *s);
+}
+
+void SettingsManager::ApplySettings() {
+    Settings* s = DSettings();
+    if (!s) return;
+    // A stored value outside its range (an old or edited file) is taken as the nearest valid
+    // one, so the settings screen never indexes past its lists.
+    if (s->Language < 0 || s->Language >= Settings::kLanguageCount) s->Language = Settings{}.Language;
+    auto clamp01 = [](float& v, float fallback) { v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : fallback; };
+    clamp01(s->Volume, Settings{}.Volume);
+    clamp01(s->Volume_BGM, Settings{}.Volume_BGM);
+    clamp01(s->Volume_SE, Settings{}.Volume_SE);
+
+    // The language is applied by the localisation layer, which reads s->Language.
+    engine::AudioListener::SetVolume(s->Volume);
+    SoundManager::VolumeChange(ConstantScriptable::Sound_BGM, s->Volume_BGM);
+    SoundManager::VolumeChange(ConstantScriptable::Sound_SE, s->Volume_SE);
+    SoundManager::VolumeChange(ConstantScriptable::Sound_SE_Timeline, s->Volume_SE);
+    SetResolution(s->ResoIndex);
+}
+
+void SettingsManager::Reset() {
+    Settings* s = DSettings();
+    if (!s) return;
+    const int language = s->Language;
+    SetDSettings(Settings{});
+    DSettings()->Language = language;
+    // Saved again so the kept language survives a quit before the next save.
+    Save();
+    ApplySettings();
+}
+
+void SettingsManager::SetResolution(int index) {
+    Settings* s = DSettings();
+    if (!s) return;
+    if (index < 0 || index >= static_cast<int>(ResolitionScaleList.size())) index = 0;
+    s->ResoIndex = index;
+    engine::QualitySettings::SetQualityLevel(index);
+}
+
+void SettingsManager::NextResolution() {
+    Settings* s = DSettings();
+    if (!s) return;
+    SetResolution(s->ResoIndex + 1);
+}
+
+std::string SettingsManager::GetCurrentResolutionPer() {
+    Settings* s = DSettings();
+    float scale = 0;
+    if (s && s->ResoIndex >= 0 && s->ResoIndex < static_cast<int>(ResolitionScaleList.size()))
+        scale = ResolitionScaleList[s->ResoIndex];
+    return std::to_string(static_cast<int>(scale * 100)) + "%";
+}
