@@ -79,7 +79,8 @@ public:
 
     static std::string DefaultDataDir();
     static std::filesystem::path DefaultAssetsDir();
-    // The source assets folder, then the build's generated assets (placeholder sounds).
+    // The source assets folder, then the build's generated assets (placeholder sounds;
+    // $ANTLER_GENERATED_ASSETS overrides where they are).
     static std::vector<std::filesystem::path> DefaultAssetRoots();
 
 private:

@@ -64,7 +64,7 @@ public:
         ALint state = 0;
         alGetSourcei(src, AL_SOURCE_STATE, &state);
         const bool run = !p.paused && p.pitch > 0;  // pitch 0 holds the sound where it is
-        if (run && state == AL_PAUSED) alSourcePlay(src);
+        if (run && (state == AL_PAUSED || state == AL_INITIAL)) alSourcePlay(src);  // held since its start
         if (!run && state == AL_PLAYING) alSourcePause(src);
         // A voice that ended in the device before the module's clock: the module stops it soon.
     }

@@ -8,6 +8,7 @@
 #include "TestHost.h"
 #include "engine/app/CommandLine.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioModule.h"
 
 namespace {
 
@@ -58,6 +59,33 @@ TEST(AudioClipDecode, AGeneratedSoundDecodesAsMono22kHz) {
     for (const char* track : {"music/bgm_e.wav", "music/bgm_s.wav", "music/bgm_era_space.wav",
                               "music/bgm_boss_dog.wav", "music/bgm_juke.wav"})
         EXPECT_TRUE(AudioClip::Load(track)) << track;
+}
+
+// The shape of a data asset that lists sounds: clips are read by path, empty means none.
+struct SoundSet {
+    std::vector<engine::AudioClipPtr> list;
+    engine::AudioClipPtr single;
+    static void Describe(engine::Schema<SoundSet>& s) {
+        s.Field("list", &SoundSet::list);
+        s.Field("single", &SoundSet::single);
+    }
+};
+
+TEST(AudioClipData, ClipListsInARecordAreReadByPathAndWrittenBack) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    const auto j = engine::Json::parse(R"({"list": ["sounds/se_000.wav", "", "sounds/se_001.wav"], "single": null})");
+    SoundSet set;
+    engine::ReadContext ctx;
+    ASSERT_TRUE(engine::Codec<SoundSet>::Read(j, set, ctx));
+    ASSERT_EQ(set.list.size(), 3u);
+    EXPECT_EQ(set.list[0], AudioClip::Load("sounds/se_000.wav"));
+    EXPECT_FALSE(set.list[1]);
+    EXPECT_TRUE(set.list[2]);
+    EXPECT_FALSE(set.single);
+    engine::Json out;
+    engine::Codec<SoundSet>::Write(set, out, {});
+    EXPECT_EQ(out["list"], engine::Json::parse(R"(["sounds/se_000.wav", null, "sounds/se_001.wav"])"));
 }
 
 TEST(AudioClipDecode, WavSampleFormatsBecome16Bit) {
@@ -120,12 +148,16 @@ TEST(AudioClipDecode, BrokenFilesAreRefusedWithoutReadingPastTheirEnd) {
     EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos);
 }
 
-TEST(AudioCommandLine, MuteAndHeadlessChooseTheSilentBackend) {
+TEST(AudioBackendChoice, MuteOrAHeadlessRunGivesTheSilentBackend) {
     auto muted = engine::CommandLine::Parse({"--mute"});
     EXPECT_TRUE(muted.error.empty());
     EXPECT_TRUE(muted.config.mute);
-    EXPECT_FALSE(engine::CommandLine::Parse({"--headless"}).config.mute);
-    EXPECT_TRUE(engine::CommandLine::Parse({"--headless"}).config.headless);
+
+    engine::HostConfig headless = TestHost::Defaults();
+    headless.mute = false;  // headless alone keeps the device closed
+    TestHost t(headless);
+    ASSERT_NE(engine::AudioModule::Current(), nullptr);
+    EXPECT_TRUE(engine::AudioModule::Current()->silent());
 }
 
 }  // namespace
