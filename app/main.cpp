@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     if (!cl.headlessAsked) {
         // The window backend is not part of this build yet.
         engine::Log::Info("no window backend in this build: running headless");
+        config.soundWhenHeadless = true;  // a player's run: sound on unless --mute
         if (config.frames < 0) config.frames = 600;
     }
     RegisterGame();

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/audio/AudioMixer.h"
 #include "framework/SingletonComponent.h"
 
 class SoundManager : public SingletonComponent<SoundManager> {
@@ -11,7 +12,9 @@ public:
     static void Describe(engine::Schema<SoundManager>& s);
 
     // Linear 0..1 to the mixer group `soundName`: -20 dB at 0, 0 dB at 1, silence below -18 dB.
+    // The input comes from the save file, so it is clamped to 0..1 first.
     static void VolumeChange(const std::string& soundName, float volume);
 
-    float Volume = 1;  // the last level in dB set on "SE", restored when the game resumes
+    engine::AudioMixerPtr audioMixer;  // its exposed parameters are the group names, in dB
+    float Volume = 1;                  // the last level in dB set on "SE", restored when the game resumes
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audio/SoundManager.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/platform/QualitySettings.h"

@@ -12,6 +12,8 @@ PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    libopenal-dev
+    libstb-dev
 )
 
 missing=()

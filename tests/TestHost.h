@@ -1,4 +1,5 @@
-// A headless Host for tests: asset roots are tests/fixtures then assets/, the game's types
+// A headless Host for tests: asset roots are tests/fixtures, assets/ and the build's generated
+// assets (placeholder sounds); sound runs on the silent backend; the game's types
 // are registered, logs are kept quiet unless ANTLER_TEST_LOGS is set, and every log line is
 // recorded so tests can check the few that are the behaviour.
 #pragma once
@@ -32,7 +33,8 @@ public:
 
     static engine::HostConfig Defaults() {
         engine::HostConfig c;
-        c.assetRoots = {ANTLER_TEST_FIXTURES, ANTLER_ASSETS_DIR};
+        c.assetRoots = {ANTLER_TEST_FIXTURES, ANTLER_ASSETS_DIR, ANTLER_GENERATED_ASSETS_DIR};
+        c.mute = true;
         c.dataDir = (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
         c.runStartupHooks = false;
         return c;

@@ -12,8 +12,9 @@ bool ToInt(const std::string& s, long long& out) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-    return "usage: antler [--headless] [--frames N] [--scene NAME] [--data-dir DIR] [--seed N]\n"
-           "  --headless       run without a window at a fixed frame delta\n"
+    return "usage: antler [--headless] [--mute] [--frames N] [--scene NAME] [--data-dir DIR] [--seed N]\n"
+           "  --headless       run without a window at a fixed frame delta, silently\n"
+           "  --mute           no sound device: sound is tracked but not heard\n"
            "  --frames N       stop after N frames\n"
            "  --scene NAME     start in scene NAME instead of the first of the build list\n"
            "  --data-dir DIR   folder for the save file and settings\n"
@@ -38,6 +39,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         long long n = 0;
         if (a == "--headless") {
             cl.headlessAsked = true;
+        } else if (a == "--mute") {
+            cl.config.mute = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--frames") {

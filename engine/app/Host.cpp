@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/audio/AudioModule.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
-#include "engine/audio/AudioMixer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/PreferenceStore.h"
@@ -20,6 +20,9 @@
 
 #ifndef ANTLER_ASSETS_DIR
 #define ANTLER_ASSETS_DIR "assets"
+#endif
+#ifndef ANTLER_GENERATED_ASSETS_DIR
+#define ANTLER_GENERATED_ASSETS_DIR ""
 #endif
 
 namespace engine {
@@ -57,14 +60,12 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     SaveFile::Forget();
     PreferenceStore::Forget();
     QualitySettings::Reset();
-    AudioListener::Reset();
-    AudioMixer::Reset();
     Random::InitState(config_.seed);
     SceneManager::Reset();
-    Resources::SetRoots(config_.assetRoots.empty() ? std::vector<std::filesystem::path>{DefaultAssetsDir()}
-                                                   : config_.assetRoots);
+    Resources::SetRoots(config_.assetRoots.empty() ? DefaultAssetRoots() : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+    AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
 }
 
 Host::~Host() {
@@ -90,6 +91,15 @@ std::string Host::DefaultDataDir() {
 std::filesystem::path Host::DefaultAssetsDir() {
     if (const char* env = std::getenv("ANTLER_ASSETS"); env && *env) return env;
     return ANTLER_ASSETS_DIR;
+}
+
+std::vector<std::filesystem::path> Host::DefaultAssetRoots() {
+    std::vector<std::filesystem::path> roots{DefaultAssetsDir()};
+    if (const char* env = std::getenv("ANTLER_GENERATED_ASSETS"); env && *env)
+        roots.emplace_back(env);
+    else if (*ANTLER_GENERATED_ASSETS_DIR)
+        roots.emplace_back(ANTLER_GENERATED_ASSETS_DIR);
+    return roots;
 }
 
 bool Host::Start() {

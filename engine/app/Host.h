@@ -33,6 +33,10 @@ struct HostConfig {
     float frameDelta = 1.0f / 60.0f;                // headless frame delta
     uint64_t seed = 1;
     bool runStartupHooks = true;                    // tests may start without them
+    // Sound: the silent backend (same state, no device) when muted, and in headless runs
+    // unless soundWhenHeadless asks for the device; also when no device opens.
+    bool mute = false;
+    bool soundWhenHeadless = false;
 };
 
 class Host {
@@ -75,6 +79,9 @@ public:
 
     static std::string DefaultDataDir();
     static std::filesystem::path DefaultAssetsDir();
+    // The source assets folder, then the build's generated assets (placeholder sounds;
+    // $ANTLER_GENERATED_ASSETS overrides where they are).
+    static std::vector<std::filesystem::path> DefaultAssetRoots();
 
 private:
     bool Begin(const std::string& firstScene, const Json* sceneFile);

@@ -4,6 +4,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -49,7 +51,11 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& ty
     return it == m.end() ? nullptr : it->second;
 }
 
-void ComponentRegistry::RegisterEngineComponents() { Register<Transform>("Transform"); }
+void ComponentRegistry::RegisterEngineComponents() {
+    Register<Transform>("Transform");
+    Register<AudioSource>("AudioSource");
+    Register<AudioListener>("AudioListener");
+}
 
 namespace detail {
 const std::string* RegisteredTypeName(const std::type_info& type) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 
 #include "DataDir.h"
 #include "TestHost.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/SaveFile.h"
@@ -13,11 +16,19 @@
 
 namespace {
 
+// The game mixer's exposed level, or nothing when it cannot be read.
+std::optional<float> MixerDb(const char* name) {
+    auto mixer = engine::AudioMixer::Load("audio/GameMixer.json");
+    float db = 0;
+    if (!mixer || !mixer->GetFloat(name, db)) return std::nullopt;
+    return db;
+}
+
 using engine::Json;
 
 const char* kScene = R"({"objects": [
     {"name": "SettingsManager", "components": [{"type": "SettingsManager"}]},
-    {"name": "SoundManager", "components": [{"type": "SoundManager"}]}]})";
+    {"name": "SoundManager", "components": [{"type": "SoundManager", "fields": {"audioMixer": "audio/GameMixer.json"}}]}]})";
 
 class SettingsManagerTest : public ::testing::Test {
 protected:
@@ -58,9 +69,9 @@ TEST_F(SettingsManagerTest, FreshInstallUsesDefaultsAndAppliesThem) {
     EXPECT_FALSE(dir.Exists("save.json"));  // written only when something saves it
 
     EXPECT_EQ(engine::AudioListener::volume(), 1);
-    EXPECT_EQ(engine::AudioMixer::GetFloat("BGM"), 0.0f);
-    EXPECT_FLOAT_EQ(*engine::AudioMixer::GetFloat("SE"), -4.0f);
-    EXPECT_FLOAT_EQ(*engine::AudioMixer::GetFloat("SE_Timeline"), -4.0f);
+    EXPECT_EQ(MixerDb("BGM"), 0.0f);
+    EXPECT_FLOAT_EQ(*MixerDb("SE"), -4.0f);
+    EXPECT_FLOAT_EQ(*MixerDb("SE_Timeline"), -4.0f);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
 }
 
@@ -74,7 +85,7 @@ TEST_F(SettingsManagerTest, SavedRecordIsLoadedInTheNextRun) {
     Run();
     EXPECT_TRUE(host->Logged("データがあった"));
     EXPECT_EQ(SettingsManager::DSettings()->CameraSpeed, 9);
-    EXPECT_EQ(engine::AudioMixer::GetFloat("BGM"), -80.0f);  // -19 dB is below -18: silence
+    EXPECT_EQ(MixerDb("BGM"), -80.0f);  // -19 dB is below -18: silence
 }
 
 TEST_F(SettingsManagerTest, ResetRestoresDefaultsButKeepsAndSavesTheLanguage) {
@@ -129,8 +140,8 @@ TEST_F(SettingsManagerTest, StoredValuesOutOfRangeAreAppliedAsValidOnes) {
     EXPECT_EQ(s->Language, 3);
     EXPECT_EQ(s->Volume, 1);
     EXPECT_EQ(engine::AudioListener::volume(), 1);
-    EXPECT_EQ(engine::AudioMixer::GetFloat("BGM"), -10.0f);
-    EXPECT_EQ(engine::AudioMixer::GetFloat("SE"), -80.0f);
+    EXPECT_EQ(MixerDb("BGM"), -10.0f);
+    EXPECT_EQ(MixerDb("SE"), -80.0f);
 }
 
 TEST_F(SettingsManagerTest, WithoutAManagerReadsGiveNoRecord) {
@@ -160,7 +171,7 @@ TEST(SettingsManagerScenes, EveryPlayedSceneHoldsASettingsManager) {
         t.Step();
         EXPECT_NE(SettingsManager::DSettings(), nullptr) << scene;
         EXPECT_TRUE(t.Logged("Load Settings")) << scene;
-        EXPECT_EQ(engine::AudioMixer::GetFloat("BGM"), 0.0f) << scene;  // applied through the container's sound manager
+        EXPECT_EQ(MixerDb("BGM"), 0.0f) << scene;  // applied through the container's sound manager
     }
 }
 

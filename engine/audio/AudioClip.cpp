@@ -1,0 +1,197 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/data/Resources.h"
+
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+struct ClipCache {
+    std::map<std::string, AudioClipPtr, std::less<>> byPath;  // null entries: failed paths
+};
+ClipCache& Cache() {
+    static ClipCache c;
+    return c;
+}
+uint64_t NextId() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+// Little-endian reads within the bounds already checked by the caller.
+uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t U32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool Fail(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+}
+
+// Only plain relative paths under the roots: no absolute paths, no "..".
+bool SafeAssetPath(std::string_view path) {
+    if (path.empty()) return false;
+    std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+std::string AudioClip::name() const { return std::filesystem::path(path_).stem().string(); }
+
+AudioClipPtr AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<int16_t> samples) {
+    if (channels < 1 || channels > 2 || frequency <= 0) return nullptr;
+    std::shared_ptr<AudioClip> c(new AudioClip());
+    c->path_ = std::move(name);
+    c->channels_ = channels;
+    c->frequency_ = frequency;
+    c->frames_ = static_cast<int64_t>(samples.size()) / channels;
+    samples.resize(static_cast<size_t>(c->frames_) * channels);
+    c->data_ = std::move(samples);
+    c->id_ = NextId();
+    return c;
+}
+
+AudioClipPtr AudioClip::DecodeWav(std::span<const uint8_t> b, std::string name, std::string* error) {
+    const size_t n = b.size();
+    if (n < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)
+        return Fail(error, name + ": not a RIFF/WAVE file"), nullptr;
+    int format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    const uint8_t* pcm = nullptr;
+    size_t pcmSize = 0;
+    size_t pos = 12;
+    while (pos + 8 <= n) {
+        const uint8_t* chunk = b.data() + pos;
+        const uint32_t size = U32(chunk + 4);
+        const size_t body = pos + 8;
+        const size_t avail = n - body;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || size > avail) return Fail(error, name + ": broken fmt chunk"), nullptr;
+            format = U16(chunk + 8);
+            channels = U16(chunk + 10);
+            rate = U32(chunk + 12);
+            bits = U16(chunk + 22);
+            if (format == 0xFFFE && size >= 26) format = U16(chunk + 32);  // extensible: sub-format
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            pcm = b.data() + body;
+            pcmSize = std::min<size_t>(size, avail);  // a truncated file keeps what it has
+        }
+        if (size > avail) break;
+        pos = body + size + (size & 1u);  // chunks are padded to even sizes
+    }
+    if (!format) return Fail(error, name + ": no fmt chunk"), nullptr;
+    if (!pcm) return Fail(error, name + ": no data chunk"), nullptr;
+    if (channels < 1 || channels > 2) return Fail(error, name + ": only mono and stereo are supported"), nullptr;
+    if (rate == 0 || rate > 384000) return Fail(error, name + ": bad sample rate"), nullptr;
+    const bool isFloat = format == 3;
+    if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(isFloat && bits == 32))
+        return Fail(error, name + ": unsupported sample format " + std::to_string(format) + "/" +
+                               std::to_string(bits) + " bit"),
+               nullptr;
+    const size_t bytesPer = static_cast<size_t>(bits / 8);
+    const size_t count = pcmSize / bytesPer / channels * channels;
+    std::vector<int16_t> out(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = pcm + i * bytesPer;
+        int v = 0;
+        if (isFloat) {
+            float f;
+            std::memcpy(&f, s, 4);
+            if (!(f == f)) f = 0;  // NaN
+            v = static_cast<int>(std::clamp(f, -1.0f, 1.0f) * 32767.0f);
+        } else if (bits == 8) {
+            v = (static_cast<int>(s[0]) - 128) << 8;
+        } else if (bits == 16) {
+            v = static_cast<int16_t>(U16(s));
+        } else if (bits == 24) {
+            v = static_cast<int16_t>(U16(s + 1));
+        } else {
+            v = static_cast<int16_t>(U16(s + 2));
+        }
+        out[i] = static_cast<int16_t>(v);
+    }
+    return FromSamples(std::move(name), channels, static_cast<int>(rate), std::move(out));
+}
+
+AudioClipPtr AudioClip::DecodeOgg(std::span<const uint8_t> b, std::string name, std::string* error) {
+    if (b.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, name + ": file too large"), nullptr;
+    int channels = 0, rate = 0;
+    short* samples = nullptr;
+    const int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &samples);
+    if (frames < 0 || !samples) {
+        std::free(samples);
+        return Fail(error, name + ": not a readable Ogg Vorbis stream"), nullptr;
+    }
+    std::vector<int16_t> out;
+    if (channels == 1 || channels == 2) {
+        out.assign(samples, samples + static_cast<size_t>(frames) * channels);
+    } else if (channels > 2) {  // more than stereo: keep the first two channels
+        out.resize(static_cast<size_t>(frames) * 2);
+        for (int i = 0; i < frames; ++i) {
+            out[2 * i] = samples[static_cast<size_t>(i) * channels];
+            out[2 * i + 1] = samples[static_cast<size_t>(i) * channels + 1];
+        }
+        channels = 2;
+    }
+    std::free(samples);
+    if (channels < 1 || rate <= 0) return Fail(error, name + ": stream without channels"), nullptr;
+    return FromSamples(std::move(name), channels, rate, std::move(out));
+}
+
+AudioClipPtr AudioClip::Load(std::string_view path) {
+    ClipCache& c = Cache();
+    if (auto it = c.byPath.find(path); it != c.byPath.end()) return it->second;
+    AudioClipPtr clip;
+    std::string error;
+    if (!SafeAssetPath(path)) {
+        error = "sound path \"" + std::string(path) + "\" must be relative to the asset folders";
+    } else if (auto file = Resources::Locate(path); !file) {
+        error = std::string(path) + ": no such sound under the asset folders";
+    } else {
+        std::ifstream in(*file, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string ext = file->extension().string();
+        for (auto& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (ext == ".ogg")
+            clip = DecodeOgg(bytes, std::string(path), &error);
+        else
+            clip = DecodeWav(bytes, std::string(path), &error);
+        if (!clip && error.find(file->string()) == std::string::npos) error = file->string() + ": " + error;
+    }
+    if (!clip) Log::Error(error);
+    c.byPath.emplace(std::string(path), clip);
+    return clip;
+}
+
+void AudioClip::ClearCache() { Cache().byPath.clear(); }
+
+bool Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& v, ReadContext& ctx) {
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        v.reset();
+        return true;
+    }
+    if (!j.is_string()) return ctx.Error("expected a sound path"), false;
+    v = AudioClip::Load(j.get<std::string>());
+    if (!v) ctx.Warning("sound \"" + j.get<std::string>() + "\" could not be loaded");
+    return true;
+}
+
+void Codec<AudioClipPtr>::Write(const AudioClipPtr& v, Json& out, const WriteContext&) {
+    out = v ? Json(v->path()) : Json(nullptr);
+}
+
+}  // namespace engine
