@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenEngine.h"
 
 #ifndef ANTLER_ASSETS_DIR
 #define ANTLER_ASSETS_DIR "assets"
@@ -55,6 +56,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
                                                    : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+    AddModule(std::make_unique<TweenEngine>());
 }
 
 Host::~Host() {
