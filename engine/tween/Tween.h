@@ -10,9 +10,10 @@
 // keep and call after the tween is gone: every call on a dead handle does nothing and the
 // queries answer false / 0. A tween bound to an object (its target, set by the transform
 // shortcuts or SetTarget, and its link, SetLink) is killed, without callbacks, the moment it
-// would next run or be asked about after that object is destroyed; it never calls its
+// would next run (or IsActive / IsPlaying is asked) after that object is destroyed; it never calls its
 // getter, setter or callbacks on a dead object. Tweens::Kill(object) kills all tweens whose
-// target or link is that object (or, for a scene object, one of its components).
+// target or link is that object (or, for a scene object, one of its components). A frame
+// that crosses more than 1000 loops of one tween skips the extra loops.
 //
 // Sequences own the tweens put into them: such a tween runs only on its sequence's timeline,
 // and calls that control it on its own (Kill, Pause, Goto, ...) are ignored. Tweens are put
@@ -49,8 +50,9 @@ public:
     Tween SetDelay(float seconds) const;    // once, before the first loop
     Tween SetUpdate(bool unscaled) const;   // true: real time, also while the time scale is 0
     Tween SetRelative(bool relative = true) const;  // the end value is added to the start value
-    // Starts from `from` (set at once) and ends at the value the getter answers now.
-    Tween From() const;                     // the end value given becomes the start value
+    // The end value given becomes the start value, set at once; the tween ends at the value
+    // the getter answers now. Call SetRelative first for a relative start.
+    Tween From() const;
     Tween SetAutoKill(bool autoKill) const; // false: kept (complete) for Restart / Goto
     Tween SetTarget(Object* target) const;  // identity for Tweens::Kill; dies with it
     Tween SetLink(Object* object) const;    // dies with it
@@ -65,7 +67,8 @@ public:
     void Play() const;
     void TogglePause() const;
     void Restart() const;                    // back to the start (delay again), playing
-    // To `seconds` of its own timeline (loops included, delay skipped), without callbacks.
+    // To `seconds` of its own timeline (loops included, delay skipped), without callbacks;
+    // paused unless andPlay. A seek to the end leaves it complete and alive.
     void Goto(float seconds, bool andPlay = false) const;
 
     // Queries (false / 0 for a dead handle).

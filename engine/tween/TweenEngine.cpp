@@ -23,6 +23,9 @@ namespace engine {
 namespace {
 TweenEngine* g_engine = nullptr;
 constexpr uint32_t kNone = 0;  // slot 0 is never handed out
+// A frame that crosses more loops than this (a tiny loop, a long frame) skips the extra ones
+// rather than stall the game.
+constexpr int kMaxLoopsPerAdvance = 1000;
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -427,7 +430,7 @@ void TweenEngine::AdvanceTo(Data& d, double to, bool callbacks) {
     Fire(d, d.onUpdate);
     if (d.killed || d.epoch != epoch) return;
     if (!d.isSequence)  // a sequence runs its step callbacks in time order while walking
-        for (int s = stepsBefore; s < stepsAfter; ++s) {
+        for (int s = stepsBefore; s < std::min(stepsAfter, stepsBefore + kMaxLoopsPerAdvance); ++s) {
             Fire(d, d.onStep);
             if (d.killed || d.epoch != epoch) return;
         }
@@ -458,6 +461,7 @@ bool TweenEngine::WalkSequence(Data& d, double from, double to, bool callbacks) 
         d.fresh = true;
     }
     Place a = Locate(d, from), b = Locate(d, to);
+    if (b.loop - a.loop > kMaxLoopsPerAdvance) a = {b.loop - 1, 0};
     for (int loop = a.loop;; ++loop) {
         double p0 = loop == a.loop ? a.pos : 0;
         double p1 = loop == b.loop ? b.pos : d.duration;

@@ -102,6 +102,14 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncrementalWithStepCallbacks) {
     EXPECT_EQ(steps, 10);
     forever.Complete();  // ignored for an endless tween
     EXPECT_TRUE(forever.IsPlaying());
+
+    // A loop far shorter than a frame does not stall the frame.
+    Probe tiny;
+    int tinySteps = 0;
+    tiny.To(1, 1e-7f).SetLoops(-1).OnStepComplete([&] { ++tinySteps; });
+    Run(1, 0.25f);
+    EXPECT_GT(tinySteps, 0);
+    EXPECT_LE(tinySteps, 1000);
 }
 
 TEST_F(TweenTest, KillWithAndWithoutCompleting) {
