@@ -136,7 +136,7 @@ public:
     // Kills every tween whose target or link is `target` (or a component of it). Returns how many.
     static int Kill(const Object* target, bool complete = false);
     static int KillAll(bool complete = false);
-    static bool IsTweening(const Object* target);  // an active, playing tween of that target
+    static bool IsTweening(const Object* target);  // an active, playing tween of it (as Kill matches)
     static int ActiveCount();                      // active root tweens and sequences
 };
 

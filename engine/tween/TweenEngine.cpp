@@ -102,6 +102,10 @@ struct ValueTrack final : TweenEngine::Track {
         else
             start = relative ? now + given : given;
         end = now;
+        if constexpr (std::is_same_v<T, Vector3>)
+            if (angles)
+                start = end - Vector3{ShortestDelta(end.x - start.x), ShortestDelta(end.y - start.y),
+                                      ShortestDelta(end.z - start.z)};
         captured = true;
         set(start);
     }
@@ -545,8 +549,8 @@ bool TweenEngine::Insert(const Sequence& seq, double at, const engine::Tween& tw
 bool TweenEngine::InsertCallback(const Sequence& seq, double at, std::function<void()> callback) {
     Data* s = Find(seq);
     if (!s || !s->isSequence) return false;
-    if (s->started) {
-        Log::Warning("a callback is put into a sequence before it runs");
+    if (s->started || s->parent != kNone) {
+        Log::Warning("a callback is put into a sequence that has not run yet");
         return false;
     }
     at = std::isfinite(at) ? std::max(0.0, at) : 0.0;
@@ -556,19 +560,22 @@ bool TweenEngine::InsertCallback(const Sequence& seq, double at, std::function<v
     return true;
 }
 
+bool TweenEngine::Matches(const Data& d, const Object* target) {
+    if (!target) return false;
+    if ((d.hasTarget && d.target.Refers(target)) || (d.hasLink && d.link.Refers(target))) return true;
+    // A scene object stands for the tweens of its components (a transform's shortcuts).
+    if (d.hasTarget)
+        if (auto* c = dynamic_cast<const Component*>(d.target.Get()))
+            return static_cast<const Object*>(c->owner()) == target;
+    return false;
+}
+
 int TweenEngine::KillMatching(const Object* target, bool all, bool complete) {
     int killed = 0;
     for (size_t i = 0; i < roots_.size(); ++i) {
         Data* d = slots_[roots_[i]].data.get();
         if (!d || d->killed || d->parent != kNone) continue;
-        bool match = all;
-        if (!match && target) {
-            match = (d->hasTarget && d->target.Refers(target)) || (d->hasLink && d->link.Refers(target));
-            if (!match && d->hasTarget)
-                if (auto* c = dynamic_cast<const Component*>(d->target.Get()))
-                    match = static_cast<const Object*>(c->owner()) == target;
-        }
-        if (!match) continue;
+        if (!all && !Matches(*d, target)) continue;
         if (complete && LinksAlive(*d)) CompleteData(*d, false);
         KillData(*d);
         ++killed;
@@ -738,7 +745,7 @@ Sequence Sequence::Insert(float atSeconds, Tween tween) const {
 
 Sequence Sequence::AppendInterval(float seconds) const {
     if (TweenEngine* e = TweenEngine::Current())
-        if (TweenEngine::Data* s = e->Find(*this); s && s->isSequence && !s->started) {
+        if (TweenEngine::Data* s = e->Find(*this); s && s->isSequence && !s->started && s->parent == kNone) {
             s->lastStart = s->duration;
             s->duration += std::isfinite(seconds) ? std::max(0.0f, seconds) : 0.0f;
         }
@@ -856,7 +863,7 @@ bool Tweens::IsTweening(const Object* target) {
     for (uint32_t index : e->roots_) {
         TweenEngine::Data* d = e->slots_[index].data.get();
         if (!d || d->killed || d->parent != kNone || !d->playing || d->complete || !e->LinksAlive(*d)) continue;
-        if ((d->hasTarget && d->target.Refers(target)) || (d->hasLink && d->link.Refers(target))) return true;
+        if (TweenEngine::Matches(*d, target)) return true;
     }
     return false;
 }

@@ -63,6 +63,7 @@ private:
     void Fire(Data& d, std::function<void()>& callback);
     bool Insert(const Sequence& seq, double at, const engine::Tween& tween);
     bool InsertCallback(const Sequence& seq, double at, std::function<void()> callback);
+    static bool Matches(const Data& d, const Object* target);  // its target or link, or their owner
     int KillMatching(const Object* target, bool all, bool complete);
 
     std::vector<Slot> slots_;        // slot 0 is never used, so a zero handle is null

@@ -98,6 +98,24 @@ TEST_F(SequenceTest, YoyoLoopsPlayBackwardAndInsertPlacesAtATime) {
     EXPECT_FALSE(s.IsActive());
 }
 
+TEST_F(SequenceTest, ANestedSequenceRunsOnItsParentsTimeline) {
+    float v = 0;
+    Sequence inner = Tweens::CreateSequence();
+    inner.Append(Linear(v, 1, 0.5f)).InsertCallback(0.25f, Mark("inner"));
+    Sequence outer = Tweens::CreateSequence();
+    outer.AppendInterval(0.5f).Append(inner).AppendCallback(Mark("outer"));
+    EXPECT_FLOAT_EQ(outer.Duration(), 1);
+    Run(2);
+    EXPECT_FLOAT_EQ(v, 0);
+    EXPECT_TRUE(marks.empty());
+    Run(1);
+    EXPECT_FLOAT_EQ(v, 0.5f);
+    Run(1);
+    EXPECT_FLOAT_EQ(v, 1);
+    EXPECT_EQ(marks, (std::vector<std::string>{"inner@3", "outer@4"}));
+    EXPECT_FALSE(inner.IsActive());
+}
+
 TEST_F(SequenceTest, GotoSeeksWithoutCallbacksAndKillCompleteRunsThem) {
     float v = 0;
     Sequence s = Tweens::CreateSequence();
