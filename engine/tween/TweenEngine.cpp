@@ -369,17 +369,22 @@ struct Place {
     double pos;  // within the loop
 };
 
+// Whole loops in `e` seconds, held well inside int for endless tiny loops.
+int LoopsIn(const TweenEngine::Data& d, double e) {
+    return static_cast<int>(std::min(std::floor(e / d.duration), 1e9));
+}
+
 Place Locate(const TweenEngine::Data& d, double e) {
     if (d.duration <= 0) return {0, 0};
     if (!d.Infinite() && e >= d.Total()) return {d.FiniteLoops() - 1, d.duration};
-    int loop = static_cast<int>(std::floor(e / d.duration));
-    return {loop, e - loop * d.duration};
+    int loop = LoopsIn(d, e);
+    return {loop, std::clamp(e - loop * d.duration, 0.0, d.duration)};
 }
 
 int StepsAt(const TweenEngine::Data& d, double e, bool complete) {
     if (complete) return d.FiniteLoops();
     if (d.duration <= 0) return 0;
-    return static_cast<int>(std::floor(e / d.duration));
+    return LoopsIn(d, e);
 }
 
 bool Backward(const TweenEngine::Data& d, int loop) { return d.loopType == LoopType::Yoyo && loop % 2 == 1; }
