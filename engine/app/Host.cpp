@@ -17,6 +17,7 @@
 #include "engine/save/SaveFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "engine/tween/TweenEngine.h"
 
 #ifndef ANTLER_ASSETS_DIR
 #define ANTLER_ASSETS_DIR "assets"
@@ -66,6 +67,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
+    AddModule(std::make_unique<TweenEngine>());
 }
 
 Host::~Host() {
