@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -55,6 +56,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
                                                    : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+    AddModule(std::make_unique<AnimModule>());
 }
 
 Host::~Host() {

@@ -4,6 +4,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -49,7 +50,10 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& ty
     return it == m.end() ? nullptr : it->second;
 }
 
-void ComponentRegistry::RegisterEngineComponents() { Register<Transform>("Transform"); }
+void ComponentRegistry::RegisterEngineComponents() {
+    Register<Transform>("Transform");
+    Register<Animator>("Animator");
+}
 
 namespace detail {
 const std::string* RegisteredTypeName(const std::type_info& type) {
