@@ -65,14 +65,17 @@ void Animator::OnDestroy() {
 }
 
 void Animator::UpdateAll(float scaledDelta, float unscaledDelta) {
-    // Animators may enable, disable or destroy others from their callbacks.
-    std::vector<Ref<Animator>> run(Active().begin(), Active().end());
+    // Animators may enable, disable or destroy others from their callbacks: walk handles taken
+    // beforehand (kept in one buffer, so an ordinary frame allocates nothing).
+    static std::vector<Ref<Animator>> run;
+    run.assign(Active().begin(), Active().end());
     for (auto& ref : run) {
         Animator* a = ref.Get();
         if (!a || !a->registered_ || a->IsDestroying() || !a->isActiveAndEnabled()) continue;
         float d = a->updateMode_ == AnimatorUpdateMode::UnscaledTime ? unscaledDelta : scaledDelta;
         detail::Guard(a, "Animator", [&] { a->Advance(d); });
     }
+    run.clear();
 }
 
 void Animator::SetController(std::string path) {
@@ -558,18 +561,15 @@ void Animator::StartTransition(int li, const AnimatorTransition& t, bool fromNex
     p.time = p.prevTime = t.offset;
     p.fresh = true;
     p.justEntered = true;
-    Queue(Callback::Enter, li, p);
     if (seconds <= 0) {
         Queue(Callback::Exit, li, source);
-        // Exit of the old state runs before the enter of the new one.
-        if (callbacks_.size() >= 2 && callbacks_.back().kind == Callback::Exit &&
-            callbacks_[callbacks_.size() - 2].kind == Callback::Enter && callbacks_[callbacks_.size() - 2].layer == li)
-            std::swap(callbacks_.back(), callbacks_[callbacks_.size() - 2]);
+        Queue(Callback::Enter, li, p);
         L.current = p;
         L.inTransition = false;
         L.selfTransition = false;
         return;
     }
+    Queue(Callback::Enter, li, p);
     L.selfTransition = false;  // a transition into itself re-enters the state, as authored
     L.current = source;
     L.next = p;
@@ -763,6 +763,12 @@ void Animator::Advance(float delta) {
 void Animator::RunCallbacks(const Ref<Animator>& self, uint64_t generation) {
     std::vector<Callback> callbacks;
     callbacks.swap(callbacks_);
+    auto done = [&] {  // hand the buffer back for the next frame
+        if (self && bindGeneration_ == generation && callbacks_.empty()) {
+            callbacks.clear();
+            callbacks.swap(callbacks_);
+        }
+    };
     for (const Callback& c : callbacks) {
         if (!self || bindGeneration_ != generation) return;
         for (auto& b : layers_[c.layer].behaviours[c.state]) {
@@ -777,11 +783,16 @@ void Animator::RunCallbacks(const Ref<Animator>& self, uint64_t generation) {
             if (!self || bindGeneration_ != generation) return;
         }
     }
+    done();
     std::vector<FiredEvent> events;
     events.swap(events_);
     for (const FiredEvent& e : events) {
         if (!self || bindGeneration_ != generation || !owner() || IsDestroying()) return;
         AnimationEvents::Dispatch(*owner(), *e.event);
+    }
+    if (self && bindGeneration_ == generation && events_.empty()) {
+        events.clear();
+        events.swap(events_);
     }
 }
 

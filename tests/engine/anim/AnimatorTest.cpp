@@ -138,6 +138,31 @@ TEST_F(AnimatorTest, ExitTimeLeavesANonLoopingStateWhenItEnds) {
     EXPECT_EQ(Current(), "Idle");
 }
 
+TEST_F(AnimatorTest, OnlyTheAuthoredInterruptionSourceCutsACrossFadeShort) {
+    Step(1);
+    anim->SetTrigger("Kick");  // Idle -> Kick lets Idle's own transitions interrupt it
+    Step(1);
+    ASSERT_TRUE(anim->IsInTransition(0));
+    anim->SetBool("Crouch", true);
+    Step(1);
+    EXPECT_FALSE(anim->IsInTransition(0));
+    EXPECT_EQ(Current(), "Crouch");
+    EXPECT_EQ(g_log, (std::vector<std::string>{"kick:enter:Kick", "kick:exit"}));
+
+    anim->SetBool("Crouch", false);
+    Step(1);
+    anim->CrossFadeInFixedTime("Pose", 1.0f);  // from code: nothing interrupts it...
+    Step(1);
+    anim->SetBool("Crouch", true);
+    Step(2);
+    EXPECT_TRUE(anim->IsInTransition(0));
+    EXPECT_EQ(anim->GetNextStateInfo(0).name(), "Pose");
+    anim->SetTrigger("Hit");  // ...but any-state transitions
+    Step(1);
+    EXPECT_FALSE(anim->IsInTransition(0));
+    EXPECT_EQ(Current(), "Hit");
+}
+
 TEST_F(AnimatorTest, CrossFadeBlendsPosesHalfwayAndLayersBlendByWeight) {
     Step(1);
     EXPECT_NEAR(XAngle(Bone("Hip/Knee")), 0, 1e-3);
@@ -200,6 +225,17 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectAlongItsFacing) {
     Step(8);
     EXPECT_NEAR(leg->transform()->position().x, 4, 1e-3);
     EXPECT_NEAR(anim->GetCurrentStateInfo(0).normalizedTime, 2.0f, 1e-4);
+}
+
+TEST_F(AnimatorTest, RootMotionTurnsAndFollowsTheCurveInTheStartFrame) {
+    anim->SetApplyRootMotion(true);
+    anim->Play("Turn", 0, 0);
+    Step(1);
+    Step(20);  // past the end of a clip that does not loop: it holds
+    engine::Vector3 p = leg->transform()->position();
+    EXPECT_NEAR(p.x, 0, 1e-3);
+    EXPECT_NEAR(p.z, 1, 1e-3);
+    EXPECT_NEAR(leg->transform()->eulerAngles().y, 90, 1e-2);
 }
 
 TEST_F(AnimatorTest, RootMotionIsDroppedWhenOffAndHandedToAMoveHandler) {
