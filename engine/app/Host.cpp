@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/audio/AudioModule.h"
+#include "engine/anim/AnimModule.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -68,6 +69,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     world_ = std::make_unique<World>();
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
+    AddModule(std::make_unique<AnimModule>());
 }
 
 Host::~Host() {

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -55,6 +56,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<Transform>("Transform");
     Register<AudioSource>("AudioSource");
     Register<AudioListener>("AudioListener");
+    Register<Animator>("Animator");
 }
 
 namespace detail {
