@@ -12,6 +12,13 @@ PACKAGES=(
     libgtest-dev
     libgmock-dev
     libbenchmark-dev
+    libsdl2-dev
+    libegl-dev
+    libgl-dev
+    libepoxy-dev
+    libgl1-mesa-dri
+    libegl-mesa0
+    libstb-dev
 )
 
 missing=()

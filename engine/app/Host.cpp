@@ -1,6 +1,7 @@
 #include "engine/app/Host.h"
 
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -10,7 +11,9 @@
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -55,6 +58,29 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
                                                    : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+
+    // Rendering first: input reads the window's devices only when a window is open.
+    auto kind = static_cast<RenderBackendKind>(std::clamp(config_.renderBackend, 0, 2));
+    auto render = std::make_unique<RenderModule>(kind, config_.width, config_.height);
+    bool window = render->backend() == RenderBackendKind::Window;
+    if (kind == RenderBackendKind::Window && !window) {
+        // Headless from here; a run that would last until the window closed stops after 600 frames.
+        Log::Warning("running headless");
+        config_.headless = true;
+        if (config_.frames < 0) config_.frames = 600;
+        Application::Mutable().headless = true;
+    }
+    if (!config_.screenshot.empty()) {
+        int frame = config_.screenshotFrame > 0 ? config_.screenshotFrame : config_.frames > 0 ? config_.frames : 1;
+        render->CaptureAtFrame(config_.screenshot, static_cast<uint64_t>(frame));
+    }
+    auto input = std::make_unique<InputModule>(window);
+    if (!config_.inputScript.empty()) {
+        std::string error;
+        if (!input->LoadScript(config_.inputScript, error)) setupError_ = "input script: " + error;
+    }
+    AddModule(std::move(input));
+    AddModule(std::move(render));
 }
 
 Host::~Host() {
@@ -169,9 +195,19 @@ int Host::Run() {
         Shutdown();
         return 1;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
     for (int i = 0; config_.frames < 0 || i < config_.frames; ++i) {
         if (Application::Mutable().quitRequested) break;
-        Step();
+        if (config_.headless) {
+            Step();
+            continue;
+        }
+        Clock::time_point now = Clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // The first frame and long stalls (a dragged window) take the nominal delta.
+        Step(i == 0 || real > 0.25f ? config_.frameDelta : real);
     }
     Shutdown();
     return 0;

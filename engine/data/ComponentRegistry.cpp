@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 
@@ -49,7 +50,10 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& ty
     return it == m.end() ? nullptr : it->second;
 }
 
-void ComponentRegistry::RegisterEngineComponents() { Register<Transform>("Transform"); }
+void ComponentRegistry::RegisterEngineComponents() {
+    Register<Transform>("Transform");
+    RegisterRenderComponents();
+}
 
 namespace detail {
 const std::string* RegisteredTypeName(const std::type_info& type) {
