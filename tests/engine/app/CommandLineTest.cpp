@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestHost.h"
+#include "engine/app/CommandLine.h"
+#include "engine/render/RenderModule.h"
+
+using namespace engine;
+
+TEST(CommandLine, ReadsTheRenderAndInputOptions) {
+    CommandLine cl = CommandLine::Parse({"--headless", "--frames", "60", "--screenshot", "out/shot.png@30", "--input",
+                                         "demo.json", "--width", "640", "--height", "360"});
+    ASSERT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_EQ(cl.config.screenshot, "out/shot.png");
+    EXPECT_EQ(cl.config.screenshotFrame, 30);
+    EXPECT_EQ(cl.config.inputScript, "demo.json");
+    EXPECT_EQ(cl.config.width, 640);
+    EXPECT_EQ(cl.config.height, 360);
+    EXPECT_EQ(CommandLine::Parse({"--screenshot", "a@b.jpeg"}).config.screenshot, "");  // '@b.jpeg' is no frame
+}
+
+TEST(CommandLine, RejectsWrongRenderOptions) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--screenshot", "shot.bmp"}, {"--screenshot", "shot.png@0"}, {"--screenshot", "shot.png@x"},
+        {"--width", "0"},             {"--height", "100000"},         {"--input"},
+    };
+    for (const auto& args : bad) EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args[0] << " " << args.back();
+}
+
+TEST(Host, UnreadableInputScriptIsASetupError) {
+    HostConfig c = TestHost::Defaults();
+    c.inputScript = "/nonexistent/input.json";
+    TestHost t(c);
+    EXPECT_NE(t.host().setupError().find("input script"), std::string::npos);
+}
+
+TEST(Window, OpensWithADisplay) {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    if (!(x && *x) && !(w && *w)) GTEST_SKIP() << "no display (DISPLAY and WAYLAND_DISPLAY unset): window test skipped";
+    HostConfig c = TestHost::Defaults();
+    c.renderBackend = static_cast<int>(RenderBackendKind::Window);
+    c.headless = false;
+    c.width = 64;
+    c.height = 64;
+    TestHost t(c);
+    RenderModule* r = t.host().GetModule<RenderModule>();
+    ASSERT_EQ(r->backend(), RenderBackendKind::Window) << r->failure();
+    ASSERT_TRUE(t.StartEmpty());
+    t.Step(2);
+    EXPECT_GE(r->framebufferWidth(), 1);
+}
