@@ -269,6 +269,7 @@ struct InputModule::Sdl {
                 p = nullptr;
             }
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        if (SDL_WasInit(0) == 0) SDL_Quit();
     }
 };
 

@@ -32,13 +32,15 @@ out vec2 vUV;
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+    // For rotation times scale, the inverse transpose is the matrix over the squared scales.
+    mat3 m = mat3(aModel);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
     vUV = aUV * uTexST.xy + uTexST.zw;
     gl_Position = uViewProj * w;
 }
 )";
 
-const char* kLitFragment = R"(#version 330 core
+const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
@@ -58,7 +60,11 @@ uniform vec2 uFogRange;
 uniform vec3 uCamPos;
 out vec4 oColor;
 void main() {
+#ifdef TEXTURED
     vec4 base = uColor * texture(uTex, vUV);
+#else
+    vec4 base = uColor;
+#endif
     if (uUnlit == 1) { oColor = base; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -108,10 +114,10 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
+GLuint Link(const char* vs, const std::string& fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
     if (!f) return 0;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -130,6 +136,13 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
     }
     return p;
 }
+
+struct LitProgram {
+    GLuint id = 0;
+    GLint uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uUnlit = -1, uAmbient = -1, uSunDir = -1,
+          uSunColor = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1, uFog = -1, uFogColor = -1, uFogRange = -1,
+          uCamPos = -1;
+};
 
 struct GpuMesh {
     std::weak_ptr<Mesh> source;
@@ -160,12 +173,17 @@ struct LineVertex {
 }  // namespace
 
 struct GlRenderer::Impl {
-    GLuint lit = 0, line = 0;
-    GLint uViewProj = -1, uTexST, uColor, uTex, uEmission, uUnlit, uAmbient, uSunDir, uSunColor, uPointCount, uPointPos,
-          uPointColor, uFog, uFogColor, uFogRange, uCamPos;
+    LitProgram lit[2];  // without and with a main texture
+    GLuint line = 0;
     GLint uLineViewProj = -1;
-    GLuint instanceVbo = 0;
-    size_t instanceCapacity = 0;
+    // One instance buffer per list drawn in a frame; unchanged data (static boxes, a still
+    // camera) is not uploaded again.
+    struct InstanceSlot {
+        GLuint vbo = 0;
+        std::vector<float> data;
+    };
+    std::vector<InstanceSlot> instanceSlots;
+    size_t slotInUse = 0;
     GLuint lineVao = 0, lineVbo = 0;
     GLuint whiteTex = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
@@ -186,10 +204,11 @@ struct GlRenderer::Impl {
         }
         for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
         glDeleteTextures(1, &whiteTex);
-        glDeleteBuffers(1, &instanceVbo);
+        for (auto& slot : instanceSlots) glDeleteBuffers(1, &slot.vbo);
         glDeleteBuffers(1, &lineVbo);
         glDeleteVertexArrays(1, &lineVao);
-        glDeleteProgram(lit);
+        glDeleteProgram(lit[0].id);
+        glDeleteProgram(lit[1].id);
         glDeleteProgram(line);
         DropSceneTarget();
     }
@@ -312,29 +331,31 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
     Impl& g = *impl_;
-    g.lit = Link(kLitVertex, kLitFragment, error);
-    if (!g.lit) return false;
+    for (int k = 0; k < 2; ++k) {
+        LitProgram& p = g.lit[k];
+        p.id = Link(kLitVertex, std::string("#version 330 core\n") + (k ? "#define TEXTURED\n" : "") + kLitFragment, error);
+        if (!p.id) return false;
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.uViewProj = u("uViewProj");
+        p.uTexST = u("uTexST");
+        p.uColor = u("uColor");
+        p.uTex = u("uTex");
+        p.uEmission = u("uEmission");
+        p.uUnlit = u("uUnlit");
+        p.uAmbient = u("uAmbient");
+        p.uSunDir = u("uSunDir");
+        p.uSunColor = u("uSunColor");
+        p.uPointCount = u("uPointCount");
+        p.uPointPos = u("uPointPos");
+        p.uPointColor = u("uPointColor");
+        p.uFog = u("uFog");
+        p.uFogColor = u("uFogColor");
+        p.uFogRange = u("uFogRange");
+        p.uCamPos = u("uCamPos");
+    }
     g.line = Link(kLineVertex, kLineFragment, error);
     if (!g.line) return false;
-    auto u = [&](const char* n) { return glGetUniformLocation(g.lit, n); };
-    g.uViewProj = u("uViewProj");
-    g.uTexST = u("uTexST");
-    g.uColor = u("uColor");
-    g.uTex = u("uTex");
-    g.uEmission = u("uEmission");
-    g.uUnlit = u("uUnlit");
-    g.uAmbient = u("uAmbient");
-    g.uSunDir = u("uSunDir");
-    g.uSunColor = u("uSunColor");
-    g.uPointCount = u("uPointCount");
-    g.uPointPos = u("uPointPos");
-    g.uPointColor = u("uPointColor");
-    g.uFog = u("uFog");
-    g.uFogColor = u("uFogColor");
-    g.uFogRange = u("uFogRange");
-    g.uCamPos = u("uCamPos");
     g.uLineViewProj = glGetUniformLocation(g.line, "uViewProj");
-    glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.lineVao);
     glGenBuffers(1, &g.lineVbo);
     glBindVertexArray(g.lineVao);
@@ -421,6 +442,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glFrontFace(GL_CW);  // our triangles wind clockwise seen from the front
 
+    g.slotInUse = 0;
     std::vector<Camera*> cams;
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cams.push_back(c);
@@ -493,9 +515,9 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             for (int s = 0; s < mesh->subMeshCount(); ++s) {
                 const Material* m = mats.empty() ? nullptr : mats[std::min<size_t>(s, mats.size() - 1)].get();
                 if (!m) m = &DefaultMaterial();
-                DrawItem item{mesh.get(), gpu, s, m, static_cast<uint32_t>(i), 0};
+                DrawItem item{mesh.get(), gpu, s, m, static_cast<uint32_t>(i),
+                              (r->transform()->position() - camPos).SqrMagnitude()};
                 if (m->transparent()) {
-                    item.distance = (r->transform()->position() - camPos).SqrMagnitude();
                     g.blended.push_back(item);
                 } else {
                     g.opaque.push_back(item);
@@ -506,24 +528,13 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
             if (a.material != b.material) return a.material < b.material;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            return a.submesh < b.submesh;
+            if (a.submesh != b.submesh) return a.submesh < b.submesh;
+            return a.distance < b.distance;  // front to back inside a batch: less overdraw
         });
         std::stable_sort(g.blended.begin(), g.blended.end(),
                          [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 
-        // Frame uniforms.
-        glUseProgram(g.lit);
-        glUniformMatrix4fv(g.uViewProj, 1, GL_FALSE, vpf);
-        glUniform3f(g.uAmbient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
-        if (sun) {
-            Vector3 d = sun->transform()->forward();
-            glUniform3f(g.uSunDir, d.x, d.y, d.z);
-            glUniform3f(g.uSunColor, sun->color.r * sun->intensity, sun->color.g * sun->intensity,
-                        sun->color.b * sun->intensity);
-        } else {
-            glUniform3f(g.uSunDir, 0, -1, 0);
-            glUniform3f(g.uSunColor, 0, 0, 0);
-        }
+        // Frame uniforms, for both programs.
         std::vector<const Light*> near = points;
         std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
             return (a->transform()->position() - camPos).SqrMagnitude() < (b->transform()->position() - camPos).SqrMagnitude();
@@ -540,25 +551,43 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             pcol[i * 3 + 1] = near[i]->color.g * near[i]->intensity;
             pcol[i * 3 + 2] = near[i]->color.b * near[i]->intensity;
         }
-        glUniform1i(g.uPointCount, pc);
-        glUniform4fv(g.uPointPos, 4, pp);
-        glUniform3fv(g.uPointColor, 4, pcol);
-        glUniform1i(g.uFog, rs.fog ? 1 : 0);
-        glUniform3f(g.uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-        glUniform2f(g.uFogRange, rs.fogStartDistance, rs.fogEndDistance);
-        glUniform3f(g.uCamPos, camPos.x, camPos.y, camPos.z);
-        glUniform1i(g.uTex, 0);
+        Vector3 sunDir = sun ? sun->transform()->forward() : Vector3{0, -1, 0};
+        Color sunCol = sun ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                                   sun->color.b * sun->intensity, 1}
+                           : Color{0, 0, 0, 1};
+        for (const LitProgram& p : g.lit) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vpf);
+            glUniform3f(p.uAmbient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+            glUniform3f(p.uSunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(p.uSunColor, sunCol.r, sunCol.g, sunCol.b);
+            glUniform1i(p.uPointCount, pc);
+            glUniform4fv(p.uPointPos, 4, pp);
+            glUniform3fv(p.uPointColor, 4, pcol);
+            glUniform1i(p.uFog, rs.fog ? 1 : 0);
+            glUniform3f(p.uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+            glUniform2f(p.uFogRange, rs.fogStartDistance, rs.fogEndDistance);
+            glUniform3f(p.uCamPos, camPos.x, camPos.y, camPos.z);
+            glUniform1i(p.uTex, 0);
+        }
         glActiveTexture(GL_TEXTURE0);
+        const LitProgram* program = nullptr;
 
         auto setMaterial = [&](const Material& m) {
+            std::shared_ptr<Texture> tex = m.mainTexture();
+            const LitProgram* want = &g.lit[tex ? 1 : 0];
+            if (want != program) {
+                program = want;
+                glUseProgram(program->id);
+            }
             Color c = m.color();
-            glUniform4f(g.uColor, c.r, c.g, c.b, c.a);
+            glUniform4f(program->uColor, c.r, c.g, c.b, c.a);
             Vector4 st = m.GetVector("_MainTex_ST");
-            glUniform4f(g.uTexST, st.x, st.y, st.z, st.w);
+            glUniform4f(program->uTexST, st.x, st.y, st.z, st.w);
             Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0};
-            glUniform3f(g.uEmission, e.r, e.g, e.b);
-            glUniform1i(g.uUnlit, m.unlit ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, g.TextureId(m.mainTexture()));
+            glUniform3f(program->uEmission, e.r, e.g, e.b);
+            glUniform1i(program->uUnlit, m.unlit ? 1 : 0);
+            if (tex) glBindTexture(GL_TEXTURE_2D, g.TextureId(tex));
         };
 
         // Instance data for both lists, uploaded once.
@@ -567,11 +596,18 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             g.instanceData.resize(items.size() * 16);
             for (size_t i = 0; i < items.size(); ++i)
                 std::copy_n(&g.matrices[items[i].matrix * 16], 16, &g.instanceData[i * 16]);
-            glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-            size_t bytes = g.instanceData.size() * sizeof(float);
-            if (bytes > g.instanceCapacity) g.instanceCapacity = bytes * 2;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instanceCapacity), nullptr, GL_STREAM_DRAW);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), g.instanceData.data());
+            if (g.slotInUse == g.instanceSlots.size()) {
+                g.instanceSlots.emplace_back();
+                glGenBuffers(1, &g.instanceSlots.back().vbo);
+            }
+            Impl::InstanceSlot& slot = g.instanceSlots[g.slotInUse++];
+            glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+            if (slot.data != g.instanceData) {
+                slot.data = g.instanceData;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.data.size() * sizeof(float)), slot.data.data(),
+                             GL_DYNAMIC_DRAW);
+            }
+            GLuint instanceVbo = slot.vbo;
             const Material* current = nullptr;
             size_t i = 0;
             while (i < items.size()) {
@@ -588,7 +624,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
                 auto [first, count] = it.gpu->submeshes[it.submesh];
                 glBindVertexArray(it.gpu->vao);
                 if (instancing) {
-                    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+                    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
                     for (int c = 0; c < 4; ++c) {
                         glEnableVertexAttribArray(3 + c);
                         glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,

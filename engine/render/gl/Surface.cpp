@@ -18,6 +18,7 @@ public:
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(0) == 0) SDL_Quit();  // also lets SDL close its D-Bus connection
     }
     bool Open(int w, int h, std::string& error) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
