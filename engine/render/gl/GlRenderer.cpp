@@ -19,11 +19,16 @@ namespace engine::detail {
 
 namespace {
 
-const char* kLitVertex = R"(#version 330 core
+// Instanced draws read the model matrix per instance; single draws from a uniform.
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
+#ifdef INSTANCED
 layout(location = 3) in mat4 aModel;
+#else
+uniform mat4 aModel;
+#endif
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
 out vec3 vWorld;
@@ -114,8 +119,8 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const std::string& fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+GLuint Link(const std::string& vs, const std::string& fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs.c_str(), error);
     if (!v) return 0;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
     if (!f) return 0;
@@ -139,7 +144,7 @@ GLuint Link(const char* vs, const std::string& fs, std::string& error) {
 
 struct LitProgram {
     GLuint id = 0;
-    GLint uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uUnlit = -1, uAmbient = -1, uSunDir = -1,
+    GLint uModel = -1, uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uUnlit = -1, uAmbient = -1, uSunDir = -1,
           uSunColor = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1, uFog = -1, uFogColor = -1, uFogRange = -1,
           uCamPos = -1;
 };
@@ -173,7 +178,7 @@ struct LineVertex {
 }  // namespace
 
 struct GlRenderer::Impl {
-    LitProgram lit[2];  // without and with a main texture
+    LitProgram lit[4];  // [instanced * 2 + textured]
     GLuint line = 0;
     GLint uLineViewProj = -1;
     // One instance buffer per list drawn in a frame; unchanged data (static boxes, a still
@@ -207,8 +212,7 @@ struct GlRenderer::Impl {
         for (auto& slot : instanceSlots) glDeleteBuffers(1, &slot.vbo);
         glDeleteBuffers(1, &lineVbo);
         glDeleteVertexArrays(1, &lineVao);
-        glDeleteProgram(lit[0].id);
-        glDeleteProgram(lit[1].id);
+        for (auto& p : lit) glDeleteProgram(p.id);
         glDeleteProgram(line);
         DropSceneTarget();
     }
@@ -331,11 +335,14 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
     Impl& g = *impl_;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 4; ++k) {
         LitProgram& p = g.lit[k];
-        p.id = Link(kLitVertex, std::string("#version 330 core\n") + (k ? "#define TEXTURED\n" : "") + kLitFragment, error);
+        std::string defines = std::string("#version 330 core\n") + (k & 2 ? "#define INSTANCED\n" : "") +
+                              (k & 1 ? "#define TEXTURED\n" : "");
+        p.id = Link(defines + kLitVertex, defines + kLitFragment, error);
         if (!p.id) return false;
         auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.uModel = u("aModel");
         p.uViewProj = u("uViewProj");
         p.uTexST = u("uTexST");
         p.uColor = u("uColor");
@@ -575,7 +582,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
 
         auto setMaterial = [&](const Material& m) {
             std::shared_ptr<Texture> tex = m.mainTexture();
-            const LitProgram* want = &g.lit[tex ? 1 : 0];
+            const LitProgram* want = &g.lit[(instancing ? 2 : 0) + (tex ? 1 : 0)];
             if (want != program) {
                 program = want;
                 glUseProgram(program->id);
@@ -638,8 +645,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
                 } else {
                     for (int c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
                     for (size_t k = i; k < j; ++k) {
-                        const float* mtx = &g.instanceData[k * 16];
-                        for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, mtx + c * 4);
+                        glUniformMatrix4fv(program->uModel, 1, GL_FALSE, &g.instanceData[k * 16]);
                         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                                        reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
                         ++stats.drawCalls;

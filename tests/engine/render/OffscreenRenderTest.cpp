@@ -234,3 +234,30 @@ TEST(NoRenderer, ScreenshotIsReportedNotWrittenAndTheRunGoesOn) {
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(t.Logged("not written"));
 }
+
+TEST(OffscreenTexture, MaterialTextureFromTheAssetsTintsTheSurface) {
+    // A one-colour PNG written into a scratch asset root.
+    auto root = std::filesystem::temp_directory_path() / ("antler-tex-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "textures");
+    std::vector<uint8_t> green(4 * 4 * 4);
+    for (size_t i = 0; i < green.size(); i += 4) {
+        green[i + 1] = 255;
+        green[i + 3] = 255;
+    }
+    ASSERT_TRUE(ScreenCapture::WriteImage((root / "textures/green.png").string(), 4, 4, green));
+    HostConfig c = Offscreen();
+    c.assetRoots.insert(c.assetRoots.begin(), root);
+    TestHost t(c);
+    if (!t.host().GetModule<RenderModule>()->ok()) GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_TRUE(t.Start(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -3]},
+       "components": [{"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0, 0, 0, 1]}}]},
+      {"name": "Cube", "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+         {"type": "MeshRenderer", "fields": {"materials": [{"color": [1, 1, 1, 1], "texture": "textures/green.png", "unlit": true}]}}]}
+    ]})"));
+    t.Step();
+    Pixels p = Read(t);
+    EXPECT_EQ(p.At(32, 32)[0], 0);
+    EXPECT_EQ(p.At(32, 32)[1], 255);
+    std::filesystem::remove_all(root);
+}
