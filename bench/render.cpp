@@ -1,6 +1,7 @@
 // A city frame offscreen at 1280x720 on whatever GL the machine has (Mesa's software
 // rasteriser in CI): 5,000 static boxes in 10 materials, drawn batched and instanced,
-// against the same frame drawn with one draw call per box. The summary prints both ratios.
+// against the same frame (same culling, order and materials) drawn with one draw call and
+// one model-matrix uniform per box. The summary prints both ratios.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -57,7 +57,11 @@ std::shared_ptr<Material> MeshRenderer::material() {
     return materials()[0];
 }
 
-const MeshFilter* MeshRenderer::filter() const { return owner()->GetComponent<MeshFilter>(); }
+const MeshFilter* MeshRenderer::filter() const {
+    if (MeshFilter* f = filter_.Get(); f && !f->IsDestroying()) return f;
+    filter_.Reset(owner()->GetComponent<MeshFilter>());
+    return filter_.Get();
+}
 
 Bounds MeshRenderer::bounds() const {
     const MeshFilter* f = filter();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/data/Schema.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -57,6 +58,7 @@ public:
 private:
     std::vector<std::shared_ptr<Material>> materials_;
     bool ownCopies_ = false;
+    mutable Ref<MeshFilter> filter_;  // found on first use; the renderer asks every frame
     int32_t slot_ = -1;
 };
 

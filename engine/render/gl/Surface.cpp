@@ -42,7 +42,8 @@ public:
             return false;
         }
         SDL_GL_MakeCurrent(window_, context_);
-        if (SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync not available: " + std::string(SDL_GetError()));
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync_) Log::Info("vsync not available (" + std::string(SDL_GetError()) + "): frames are paced at 60 per second");
         if (epoxy_gl_version() < 33) {
             error = "OpenGL 3.3 is not available";
             return false;
@@ -68,9 +69,18 @@ public:
         s.width = w_;
         s.height = h_;
     }
-    void Present() override { SDL_GL_SwapWindow(window_); }
+    void Present() override {
+        SDL_GL_SwapWindow(window_);
+        if (vsync_) return;
+        // Without vsync a frame would spin as fast as it can: wait out the rest of 1/60 s.
+        uint64_t now = SDL_GetTicks64();
+        if (now < lastPresent_ + 16) SDL_Delay(static_cast<uint32_t>(lastPresent_ + 16 - now));
+        lastPresent_ = SDL_GetTicks64();
+    }
 
 private:
+    bool vsync_ = false;
+    uint64_t lastPresent_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     int w_ = 1, h_ = 1;
