@@ -13,6 +13,12 @@ PACKAGES=(
     libgmock-dev
     libbenchmark-dev
     libopenal-dev
+    libsdl2-dev
+    libegl-dev
+    libgl-dev
+    libepoxy-dev
+    libgl1-mesa-dri
+    libegl-mesa0
     libstb-dev
 )
 

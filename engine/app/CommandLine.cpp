@@ -1,5 +1,6 @@
 #include "engine/app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 
 namespace engine {
@@ -12,14 +13,21 @@ bool ToInt(const std::string& s, long long& out) {
 }  // namespace
 
 const char* CommandLine::Usage() {
-    return "usage: antler [--headless] [--mute] [--frames N] [--scene NAME] [--data-dir DIR] [--seed N]\n"
+    return "usage: antler [--headless] [--mute] [--frames N] [--scene NAME] [--input FILE]\n"
+           "              [--screenshot FILE[@FRAME]] [--data-dir DIR] [--seed N] [--width W --height H]\n"
            "  --headless       run without a window at a fixed frame delta, silently\n"
            "  --mute           no sound device: sound is tracked but not heard\n"
            "  --frames N       stop after N frames\n"
            "  --scene NAME     start in scene NAME instead of the first of the build list\n"
+           "  --input FILE     replay the timed input events of FILE (JSON)\n"
+           "  --screenshot FILE[@FRAME]\n"
+           "                   write a PNG (or .jpg) of frame FRAME (default: the last frame);\n"
+           "                   headless runs draw it offscreen\n"
            "  --data-dir DIR   folder for the save file and settings\n"
            "                   (default $XDG_DATA_HOME/antler-havoc)\n"
            "  --seed N         seed of the game's random numbers\n"
+           "  --width W        window or picture width in pixels (default 1280)\n"
+           "  --height H       window or picture height in pixels (default 720)\n"
            "  --help           this text\n";
 }
 
@@ -61,6 +69,37 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 break;
             }
             cl.config.seed = static_cast<uint64_t>(n);
+        } else if (a == "--input") {
+            if (!value(cl.config.inputScript)) break;
+        } else if (a == "--screenshot") {
+            if (!value(v)) break;
+            // FILE@FRAME: the frame is the digits after the last '@'.
+            std::string file = v;
+            if (auto at = v.find_last_of('@'); at != std::string::npos) {
+                std::string tail = v.substr(at + 1);
+                if (!ToInt(tail, n) || n < 1 || n > 100000000) {
+                    cl.error = "--screenshot FILE@FRAME needs a frame number of at least 1";
+                    break;
+                }
+                file = v.substr(0, at);
+                cl.config.screenshotFrame = static_cast<int>(n);
+            }
+            std::string ext = file.size() > 4 ? file.substr(file.size() - 4) : "";
+            for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            std::string ext5 = file.size() > 5 ? file.substr(file.size() - 5) : "";
+            for (auto& c : ext5) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".png" && ext != ".jpg" && ext5 != ".jpeg") {
+                cl.error = "--screenshot needs a .png, .jpg or .jpeg file name";
+                break;
+            }
+            cl.config.screenshot = file;
+        } else if (a == "--width" || a == "--height") {
+            if (!value(v)) break;
+            if (!ToInt(v, n) || n < 16 || n > 8192) {
+                cl.error = a + " needs a whole number of pixels from 16 to 8192";
+                break;
+            }
+            (a == "--width" ? cl.config.width : cl.config.height) = static_cast<int>(n);
         } else {
             cl.error = "unknown option " + a;
             break;

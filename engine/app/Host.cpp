@@ -1,6 +1,7 @@
 #include "engine/app/Host.h"
 
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -12,10 +13,12 @@
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/PreferenceStore.h"
 #include "engine/save/SaveFile.h"
+#include "engine/render/RenderModule.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenEngine.h"
@@ -67,9 +70,33 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     Resources::SetRoots(config_.assetRoots.empty() ? DefaultAssetRoots() : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+
+    // Rendering first: input reads the window's devices only when a window is open.
+    auto kind = static_cast<RenderBackendKind>(std::clamp(config_.renderBackend, 0, 2));
+    auto render = std::make_unique<RenderModule>(kind, config_.width, config_.height);
+    bool window = render->backend() == RenderBackendKind::Window;
+    if (kind == RenderBackendKind::Window && !window) {
+        // Headless from here; a run that would last until the window closed stops after 600 frames.
+        Log::Warning("running headless");
+        config_.headless = true;
+        if (config_.frames < 0) config_.frames = 600;
+        Application::Mutable().headless = true;
+    }
+    if (!config_.screenshot.empty()) {
+        int frame = config_.screenshotFrame > 0 ? config_.screenshotFrame : config_.frames > 0 ? config_.frames : 1;
+        render->CaptureAtFrame(config_.screenshot, static_cast<uint64_t>(frame));
+    }
+    auto input = std::make_unique<InputModule>(window);
+    if (!config_.inputScript.empty()) {
+        std::string error;
+        if (!input->LoadScript(config_.inputScript, error)) setupError_ = "input script: " + error;
+    }
+    AddModule(std::move(input));
+    // After the render choice: a window that failed leaves the run headless, hence silent.
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
     AddModule(std::make_unique<AnimModule>());
+    AddModule(std::move(render));
 }
 
 Host::~Host() {
@@ -193,9 +220,19 @@ int Host::Run() {
         Shutdown();
         return 1;
     }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
     for (int i = 0; config_.frames < 0 || i < config_.frames; ++i) {
         if (Application::Mutable().quitRequested) break;
-        Step();
+        if (config_.headless) {
+            Step();
+            continue;
+        }
+        Clock::time_point now = Clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
+        last = now;
+        // The first frame and long stalls (a dragged window) take the nominal delta.
+        Step(i == 0 || real > 0.25f ? config_.frameDelta : real);
     }
     Shutdown();
     return 0;

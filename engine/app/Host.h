@@ -7,7 +7,7 @@
 // for the step); Start of new components; Update; delayed calls; routines waiting a frame or
 // for time; tweens; animators and timelines; LateUpdate; render; end-of-frame routines;
 // deferred destroys; pending scene loads. Headless runs advance a fixed frame delta so runs
-// repeat. Shutdown: OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable
+// repeat; runs with a window advance by the real time between frames. Shutdown: OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable
 // for all, then OnDestroy).
 #pragma once
 
@@ -37,6 +37,13 @@ struct HostConfig {
     // unless soundWhenHeadless asks for the device; also when no device opens.
     bool mute = false;
     bool soundWhenHeadless = false;
+    // Rendering: 0 none, 1 window, 2 offscreen (RenderBackendKind). A window that cannot open
+    // leaves the run headless.
+    int renderBackend = 0;
+    int width = 1280, height = 720;                 // window or offscreen picture size
+    std::string inputScript;                        // timed input events to replay (JSON)
+    std::string screenshot;                         // capture written after frame screenshotFrame
+    int screenshotFrame = -1;                       // -1: the last frame of the run (or frame 1)
 };
 
 class Host {
@@ -74,6 +81,8 @@ public:
     void Shutdown();
 
     World& world() { return *world_; }
+    // Why the run cannot go ahead (an unreadable input script); empty when all is well.
+    const std::string& setupError() const { return setupError_; }
     const HostConfig& config() const { return config_; }
     bool started() const { return started_; }
 
@@ -92,6 +101,7 @@ private:
     double fixedAccumulator_ = 0;
     bool started_ = false;
     bool shutDown_ = false;
+    std::string setupError_;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderComponents.h"
 
 namespace engine {
 
@@ -57,6 +58,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<AudioSource>("AudioSource");
     Register<AudioListener>("AudioListener");
     Register<Animator>("Animator");
+    RegisterRenderComponents();
 }
 
 namespace detail {

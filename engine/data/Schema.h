@@ -274,6 +274,19 @@ struct Codec<Quaternion> {
 };
 
 template <>
+struct Codec<Vector4> {
+    static bool Read(const Json& j, Vector4& v, ReadContext& ctx) {
+        float f[4];
+        if (!detail::ReadFloats(j, f, 4, 4, nullptr, ctx)) return false;
+        v = {f[0], f[1], f[2], f[3]};
+        return true;
+    }
+    static void Write(const Vector4& v, Json& out, const WriteContext&) {
+        out = Json::array({v.x, v.y, v.z, v.w});
+    }
+};
+
+template <>
 struct Codec<Color> {
     static bool Read(const Json& j, Color& v, ReadContext& ctx) {
         float f[4] = {1, 1, 1, 1};

@@ -1,0 +1,767 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Instanced draws read the model matrix per instance; single draws from a uniform.
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+#ifdef INSTANCED
+layout(location = 3) in mat4 aModel;
+#else
+uniform mat4 aModel;
+#endif
+uniform mat4 uViewProj;
+uniform vec4 uTexST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    vec4 w = aModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    // For rotation times scale, the inverse transpose is the matrix over the squared scales.
+    mat3 m = mat3(aModel);
+    vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+    vUV = aUV * uTexST.xy + uTexST.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCamPos;
+out vec4 oColor;
+void main() {
+#ifdef TEXTURED
+    vec4 base = uColor * texture(uTex, vUV);
+#else
+    vec4 base = uColor;
+#endif
+    if (uUnlit == 1) { oColor = base; return; }
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+    }
+    vec3 c = base.rgb * light + uEmission;
+    if (uFog == 1) {
+        float f = clamp((uFogRange.y - length(vWorld - uCamPos)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+        c = mix(uFogColor, c, f);
+    }
+    oColor = vec4(c, base.a);
+}
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const std::string& vs, const std::string& fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs.c_str(), error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs.c_str(), error);
+    if (!f) return 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct LitProgram {
+    GLuint id = 0;
+    GLint uModel = -1, uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uUnlit = -1, uAmbient = -1, uSunDir = -1,
+          uSunColor = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1, uFog = -1, uFogColor = -1, uFogRange = -1,
+          uCamPos = -1;
+};
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> source;
+    uint64_t version = 0;
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> source;
+    uint64_t version = 0;
+    GLuint id = 0;
+};
+
+struct DrawItem {
+    const Mesh* mesh;
+    GpuMesh* gpu;
+    int submesh;
+    const Material* material;
+    uint32_t matrix;  // index into the frame's matrices
+    float distance;   // from the camera, for blended draws
+};
+
+struct LineVertex {
+    float x, y, z, r, g, b, a;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    LitProgram lit[4];  // [instanced * 2 + textured]
+    GLuint line = 0;
+    GLint uLineViewProj = -1;
+    // One instance buffer per list drawn in a frame; unchanged data (static boxes, a still
+    // camera) is not uploaded again.
+    struct InstanceSlot {
+        GLuint vbo = 0;
+        std::vector<float> data;
+    };
+    std::vector<InstanceSlot> instanceSlots;
+    size_t slotInUse = 0;
+    GLuint lineVao = 0, lineVbo = 0;
+    GLuint whiteTex = 0;
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    int fboW = 0, fboH = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Texture*, GpuTexture> textures;
+    std::vector<float> matrices;  // 16 floats per instance
+    std::vector<DrawItem> opaque, blended;
+    std::vector<float> instanceData;
+    std::vector<LineVertex> lineVerts;
+    int frame = 0;
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ebo);
+        }
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+        glDeleteTextures(1, &whiteTex);
+        for (auto& slot : instanceSlots) glDeleteBuffers(1, &slot.vbo);
+        glDeleteBuffers(1, &lineVbo);
+        glDeleteVertexArrays(1, &lineVao);
+        for (auto& p : lit) glDeleteProgram(p.id);
+        glDeleteProgram(line);
+        DropSceneTarget();
+    }
+
+    void DropSceneTarget() {
+        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+        sceneFbo = sceneColor = sceneDepth = 0;
+    }
+
+    void EnsureSceneTarget(int w, int h) {
+        if (sceneFbo && w == fboW && h == fboH) return;
+        DropSceneTarget();
+        fboW = w;
+        fboH = h;
+        glGenRenderbuffers(1, &sceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenRenderbuffers(1, &sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &sceneFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    }
+
+    GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.vao && g.version == mesh->version() && !g.source.expired()) return &g;
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ebo);
+        }
+        g.source = mesh;
+        g.version = mesh->version();
+        const auto& v = mesh->vertices();
+        const auto& n = mesh->normals();
+        const auto& uv = mesh->uv();
+        std::vector<float> data;
+        data.reserve(v.size() * 8);
+        for (size_t i = 0; i < v.size(); ++i) {
+            Vector3 nn = i < n.size() ? n[i] : Vector3{0, 1, 0};
+            Vector2 tt = i < uv.size() ? uv[i] : Vector2{0, 0};
+            data.insert(data.end(), {v[i].x, v[i].y, v[i].z, nn.x, nn.y, nn.z, tt.x, tt.y});
+        }
+        std::vector<uint32_t> idx;
+        g.submeshes.clear();
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            const auto& t = mesh->GetTriangles(s);
+            uint32_t first = static_cast<uint32_t>(idx.size());
+            for (uint32_t i : t) idx.push_back(i < v.size() ? i : 0);  // bad indices must not read past the buffer
+            g.submeshes.push_back({first, static_cast<uint32_t>(t.size())});
+        }
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        return &g;
+    }
+
+    GLuint TextureId(const std::shared_ptr<Texture>& t) {
+        if (!t) return whiteTex;
+        GpuTexture& g = textures[t.get()];
+        if (g.id && g.version == t->version() && !g.source.expired()) return g.id;
+        if (!g.id) glGenTextures(1, &g.id);
+        g.source = t;
+        g.version = t->version();
+        glBindTexture(GL_TEXTURE_2D, g.id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        GLint filter = t->filterPoint ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, t->filterPoint ? GL_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        if (!t->filterPoint) glGenerateMipmap(GL_TEXTURE_2D);
+        return g.id;
+    }
+
+    // Frees GPU copies of meshes and textures nobody holds any more.
+    void Collect() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ebo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.source.expired()) {
+                glDeleteTextures(1, &it->second.id);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+GlRenderer::GlRenderer(std::unique_ptr<Surface> surface) : surface_(std::move(surface)), impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+    impl_.reset();  // GL objects go while the surface's context is still current
+    surface_.reset();
+}
+
+bool GlRenderer::Init(std::string& error) {
+    Impl& g = *impl_;
+    for (int k = 0; k < 4; ++k) {
+        LitProgram& p = g.lit[k];
+        std::string defines = std::string("#version 330 core\n") + (k & 2 ? "#define INSTANCED\n" : "") +
+                              (k & 1 ? "#define TEXTURED\n" : "");
+        p.id = Link(defines + kLitVertex, defines + kLitFragment, error);
+        if (!p.id) return false;
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.uModel = u("aModel");
+        p.uViewProj = u("uViewProj");
+        p.uTexST = u("uTexST");
+        p.uColor = u("uColor");
+        p.uTex = u("uTex");
+        p.uEmission = u("uEmission");
+        p.uUnlit = u("uUnlit");
+        p.uAmbient = u("uAmbient");
+        p.uSunDir = u("uSunDir");
+        p.uSunColor = u("uSunColor");
+        p.uPointCount = u("uPointCount");
+        p.uPointPos = u("uPointPos");
+        p.uPointColor = u("uPointColor");
+        p.uFog = u("uFog");
+        p.uFogColor = u("uFogColor");
+        p.uFogRange = u("uFogRange");
+        p.uCamPos = u("uCamPos");
+    }
+    g.line = Link(kLineVertex, kLineFragment, error);
+    if (!g.line) return false;
+    g.uLineViewProj = glGetUniformLocation(g.line, "uViewProj");
+    glGenVertexArrays(1, &g.lineVao);
+    glGenBuffers(1, &g.lineVbo);
+    glBindVertexArray(g.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &g.whiteTex);
+    glBindTexture(GL_TEXTURE_2D, g.whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(e) + " while setting up";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct Plane {
+    Vector3 n;
+    float d;
+};
+
+// The six planes of a view-projection matrix, facing inwards.
+void FrustumPlanes(const Projective& vp, Plane out[6]) {
+    auto row = [&](int r) { return Vector4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+    Vector4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    auto mk = [](Vector4 a, Vector4 b, float s) {
+        return Plane{{a.x + s * b.x, a.y + s * b.y, a.z + s * b.z}, a.w + s * b.w};
+    };
+    out[0] = mk(r3, r0, 1);
+    out[1] = mk(r3, r0, -1);
+    out[2] = mk(r3, r1, 1);
+    out[3] = mk(r3, r1, -1);
+    out[4] = mk(r3, r2, 1);
+    out[5] = mk(r3, r2, -1);
+}
+
+bool Visible(const Plane planes[6], const Bounds& b) {
+    for (int i = 0; i < 6; ++i) {
+        const Plane& p = planes[i];
+        float r = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+        if (Vector3::Dot(p.n, b.center) + p.d < -r) return false;
+    }
+    return true;
+}
+
+void ToFloats(const Projective& p, float out[16]) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out[c * 4 + r] = p.m[c][r];
+}
+
+const Material& DefaultMaterial() {
+    static const Material m = [] {
+        Material d;
+        d.SetColor({1, 0, 1, 1});  // missing materials show in magenta
+        return d;
+    }();
+    return m;
+}
+
+}  // namespace
+
+void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
+    Impl& g = *impl_;
+    stats = {};
+    surface_->BeginFrame();
+    int sw = surface_->width(), sh = surface_->height();
+    float scale = QualitySettings::renderScale();
+    sceneW_ = std::max(1, static_cast<int>(std::lround(sw * scale)));
+    sceneH_ = std::max(1, static_cast<int>(std::lround(sh * scale)));
+    g.EnsureSceneTarget(sceneW_, sceneH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glViewport(0, 0, sceneW_, sceneH_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFrontFace(GL_CW);  // our triangles wind clockwise seen from the front
+
+    g.slotInUse = 0;
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled()) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+
+    // Lights: the brightest directional light, and point lights chosen per camera.
+    const Light* sun = nullptr;
+    std::vector<const Light*> points;
+    for (const Light* l : Light::allLights()) {
+        if (!l->isActiveAndEnabled()) continue;
+        if (l->type == LightType::Directional) {
+            if (!sun || l->intensity > sun->intensity) sun = l;
+        } else {
+            points.push_back(l);
+        }
+    }
+    const RenderSettingsState& rs = RenderSettings::Get();
+
+    // World matrices once per frame for every live renderer.
+    const auto& renderers = MeshRenderer::allRenderers();
+    g.matrices.resize(renderers.size() * 16);
+    for (size_t i = 0; i < renderers.size(); ++i) {
+        const Matrix4x4& m = renderers[i]->transform()->localToWorldMatrix();
+        float* dst = &g.matrices[i * 16];
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) dst[c * 4 + r] = m.m[c][r];
+    }
+
+    for (Camera* cam : cams) {
+        ++stats.cameras;
+        const auto& rc = cam->rect;
+        int vx = static_cast<int>(std::lround(std::clamp(rc[0], 0.0f, 1.0f) * sceneW_));
+        int vy = static_cast<int>(std::lround(std::clamp(rc[1], 0.0f, 1.0f) * sceneH_));
+        int vw = std::max(1, static_cast<int>(std::lround(std::clamp(rc[2], 0.0f, 1.0f) * sceneW_)));
+        int vh = std::max(1, static_cast<int>(std::lround(std::clamp(rc[3], 0.0f, 1.0f) * sceneH_)));
+        glViewport(vx, vy, vw, vh);
+        glScissor(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox) {
+            Color bg = cam->backgroundColor;
+            glClearColor(bg.r, bg.g, bg.b, 1);
+            glDepthMask(GL_TRUE);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (cam->clearFlags == CameraClearFlags::Depth) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+
+        Projective viewProj = cam->projectionMatrix() * Projective::From(cam->worldToCameraMatrix());
+        float vpf[16];
+        ToFloats(viewProj, vpf);
+        Plane planes[6];
+        FrustumPlanes(viewProj, planes);
+        Vector3 camPos = cam->transform()->position();
+        uint32_t mask = static_cast<uint32_t>(cam->cullingMask);
+
+        // Cull and collect.
+        g.opaque.clear();
+        g.blended.clear();
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            MeshRenderer* r = renderers[i];
+            if (!(mask & (1u << (r->owner()->layer() & 31)))) continue;
+            const MeshFilter* f = r->filter();
+            if (!f || !f->sharedMesh()) continue;
+            const std::shared_ptr<Mesh>& mesh = f->sharedMesh();
+            if (!Visible(planes, mesh->bounds().Transformed(r->transform()->localToWorldMatrix()))) continue;
+            ++stats.visibleRenderers;
+            GpuMesh* gpu = g.Upload(mesh);
+            const auto& mats = r->sharedMaterials();
+            for (int s = 0; s < mesh->subMeshCount(); ++s) {
+                const Material* m = mats.empty() ? nullptr : mats[std::min<size_t>(s, mats.size() - 1)].get();
+                if (!m) m = &DefaultMaterial();
+                DrawItem item{mesh.get(), gpu, s, m, static_cast<uint32_t>(i),
+                              (r->transform()->position() - camPos).SqrMagnitude()};
+                if (m->transparent()) {
+                    g.blended.push_back(item);
+                } else {
+                    g.opaque.push_back(item);
+                }
+            }
+        }
+        std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.submesh != b.submesh) return a.submesh < b.submesh;
+            return a.distance < b.distance;  // front to back inside a batch: less overdraw
+        });
+        std::stable_sort(g.blended.begin(), g.blended.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+        // Frame uniforms, for both programs.
+        std::vector<const Light*> near = points;
+        std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
+            return (a->transform()->position() - camPos).SqrMagnitude() < (b->transform()->position() - camPos).SqrMagnitude();
+        });
+        int pc = std::min<int>(4, static_cast<int>(near.size()));
+        float pp[16] = {}, pcol[12] = {};
+        for (int i = 0; i < pc; ++i) {
+            Vector3 p = near[i]->transform()->position();
+            pp[i * 4] = p.x;
+            pp[i * 4 + 1] = p.y;
+            pp[i * 4 + 2] = p.z;
+            pp[i * 4 + 3] = std::max(near[i]->range, 1e-3f);
+            pcol[i * 3] = near[i]->color.r * near[i]->intensity;
+            pcol[i * 3 + 1] = near[i]->color.g * near[i]->intensity;
+            pcol[i * 3 + 2] = near[i]->color.b * near[i]->intensity;
+        }
+        Vector3 sunDir = sun ? sun->transform()->forward() : Vector3{0, -1, 0};
+        Color sunCol = sun ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
+                                   sun->color.b * sun->intensity, 1}
+                           : Color{0, 0, 0, 1};
+        for (const LitProgram& p : g.lit) {
+            glUseProgram(p.id);
+            glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vpf);
+            glUniform3f(p.uAmbient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+            glUniform3f(p.uSunDir, sunDir.x, sunDir.y, sunDir.z);
+            glUniform3f(p.uSunColor, sunCol.r, sunCol.g, sunCol.b);
+            glUniform1i(p.uPointCount, pc);
+            glUniform4fv(p.uPointPos, 4, pp);
+            glUniform3fv(p.uPointColor, 4, pcol);
+            glUniform1i(p.uFog, rs.fog ? 1 : 0);
+            glUniform3f(p.uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+            glUniform2f(p.uFogRange, rs.fogStartDistance, rs.fogEndDistance);
+            glUniform3f(p.uCamPos, camPos.x, camPos.y, camPos.z);
+            glUniform1i(p.uTex, 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        const LitProgram* program = nullptr;
+
+        auto setMaterial = [&](const Material& m) {
+            std::shared_ptr<Texture> tex = m.mainTexture();
+            const LitProgram* want = &g.lit[(instancing ? 2 : 0) + (tex ? 1 : 0)];
+            if (want != program) {
+                program = want;
+                glUseProgram(program->id);
+            }
+            Color c = m.color();
+            glUniform4f(program->uColor, c.r, c.g, c.b, c.a);
+            Vector4 st = m.GetVector("_MainTex_ST");
+            glUniform4f(program->uTexST, st.x, st.y, st.z, st.w);
+            Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0};
+            glUniform3f(program->uEmission, e.r, e.g, e.b);
+            glUniform1i(program->uUnlit, m.unlit ? 1 : 0);
+            if (tex) glBindTexture(GL_TEXTURE_2D, g.TextureId(tex));
+        };
+
+        // Instance data for both lists, uploaded once.
+        auto drawList = [&](std::vector<DrawItem>& items, bool batch) {
+            if (items.empty()) return;
+            g.instanceData.resize(items.size() * 16);
+            for (size_t i = 0; i < items.size(); ++i)
+                std::copy_n(&g.matrices[items[i].matrix * 16], 16, &g.instanceData[i * 16]);
+            if (g.slotInUse == g.instanceSlots.size()) {
+                g.instanceSlots.emplace_back();
+                glGenBuffers(1, &g.instanceSlots.back().vbo);
+            }
+            Impl::InstanceSlot& slot = g.instanceSlots[g.slotInUse++];
+            glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
+            if (slot.data != g.instanceData) {
+                slot.data = g.instanceData;
+                glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.data.size() * sizeof(float)), slot.data.data(),
+                             GL_DYNAMIC_DRAW);
+            }
+            GLuint instanceVbo = slot.vbo;
+            const Material* current = nullptr;
+            size_t i = 0;
+            while (i < items.size()) {
+                size_t j = i + 1;
+                if (batch)
+                    while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
+                           items[j].submesh == items[i].submesh)
+                        ++j;
+                const DrawItem& it = items[i];
+                if (it.material != current) {
+                    setMaterial(*it.material);
+                    current = it.material;
+                }
+                auto [first, count] = it.gpu->submeshes[it.submesh];
+                glBindVertexArray(it.gpu->vao);
+                if (instancing) {
+                    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                    for (int c = 0; c < 4; ++c) {
+                        glEnableVertexAttribArray(3 + c);
+                        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,
+                                              reinterpret_cast<void*>(i * 64 + static_cast<size_t>(c) * 16));
+                        glVertexAttribDivisor(3 + c, 1);
+                    }
+                    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                            reinterpret_cast<void*>(static_cast<size_t>(first) * 4),
+                                            static_cast<GLsizei>(j - i));
+                    ++stats.drawCalls;
+                } else {
+                    for (int c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+                    for (size_t k = i; k < j; ++k) {
+                        glUniformMatrix4fv(program->uModel, 1, GL_FALSE, &g.instanceData[k * 16]);
+                        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                       reinterpret_cast<void*>(static_cast<size_t>(first) * 4));
+                        ++stats.drawCalls;
+                    }
+                }
+                stats.instances += static_cast<int>(j - i);
+                i = j;
+            }
+        };
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        drawList(g.opaque, instancing);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawList(g.blended, false);  // strictly back to front
+
+        // Line renderers as camera-facing ribbons, then debug lines.
+        g.lineVerts.clear();
+        for (const LineRenderer* lr : LineRenderer::allLines()) {
+            if (!(mask & (1u << (lr->owner()->layer() & 31)))) continue;
+            std::vector<Vector3> pts = lr->WorldPositions();
+            if (lr->loop && pts.size() > 2) pts.push_back(pts.front());
+            if (pts.size() < 2) continue;
+            Color tint = lr->material ? lr->material->color() : Color{1, 1, 1, 1};
+            size_t n = pts.size();
+            std::vector<Vector3> left(n), right(n);
+            std::vector<Color> cols(n);
+            for (size_t i = 0; i < n; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(n - 1);
+                Vector3 tangent = pts[std::min(i + 1, n - 1)] - pts[i > 0 ? i - 1 : 0];
+                Vector3 side = Vector3::Cross(tangent, camPos - pts[i]).Normalized();
+                float w = math::Lerp(lr->startWidth, lr->endWidth, t) * 0.5f;
+                left[i] = pts[i] - side * w;
+                right[i] = pts[i] + side * w;
+                Color a = lr->startColor, b = lr->endColor;
+                cols[i] = {math::Lerp(a.r, b.r, t) * tint.r, math::Lerp(a.g, b.g, t) * tint.g,
+                           math::Lerp(a.b, b.b, t) * tint.b, math::Lerp(a.a, b.a, t) * tint.a};
+            }
+            auto put = [&](Vector3 p, Color c) { g.lineVerts.push_back({p.x, p.y, p.z, c.r, c.g, c.b, c.a}); };
+            for (size_t i = 0; i + 1 < n; ++i) {
+                put(left[i], cols[i]);
+                put(right[i], cols[i]);
+                put(right[i + 1], cols[i + 1]);
+                put(left[i], cols[i]);
+                put(right[i + 1], cols[i + 1]);
+                put(left[i + 1], cols[i + 1]);
+            }
+        }
+        glUseProgram(g.line);
+        glUniformMatrix4fv(g.uLineViewProj, 1, GL_FALSE, vpf);
+        glBindVertexArray(g.lineVao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.lineVbo);
+        glDisable(GL_CULL_FACE);
+        if (!g.lineVerts.empty()) {
+            glDepthMask(GL_FALSE);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVerts.size() * sizeof(LineVertex)),
+                         g.lineVerts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(g.lineVerts.size()));
+            ++stats.drawCalls;
+        }
+        for (bool depth : {true, false}) {
+            g.lineVerts.clear();
+            for (const DebugLine& l : DebugDraw::lines()) {
+                if (l.depthTest != depth) continue;
+                g.lineVerts.push_back({l.from.x, l.from.y, l.from.z, l.color.r, l.color.g, l.color.b, l.color.a});
+                g.lineVerts.push_back({l.to.x, l.to.y, l.to.z, l.color.r, l.color.g, l.color.b, l.color.a});
+            }
+            if (g.lineVerts.empty()) continue;
+            if (depth) glEnable(GL_DEPTH_TEST);
+            else glDisable(GL_DEPTH_TEST);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.lineVerts.size() * sizeof(LineVertex)),
+                         g.lineVerts.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(g.lineVerts.size()));
+            ++stats.drawCalls;
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // Scale the picture to the screen.
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
+    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                      sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+    if (++g.frame % 120 == 0) g.Collect();
+}
+
+void GlRenderer::Present() { surface_->Present(); }
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) {
+    w = surface_->width();
+    h = surface_->height();
+    rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, surface_->framebuffer());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL rows run bottom-up; images are stored top-down.
+    size_t row = static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* a = &rgba[y * row];
+        uint8_t* b = &rgba[(h - 1 - y) * row];
+        std::copy_n(a, row, tmp.data());
+        std::copy_n(b, row, a);
+        std::copy_n(tmp.data(), row, b);
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace engine::detail

@@ -1,0 +1,33 @@
+// The OpenGL 3.3 renderer behind the window and offscreen backends. Internal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderModule.h"
+#include "engine/render/gl/Surface.h"
+
+namespace engine::detail {
+
+class GlRenderer {
+public:
+    explicit GlRenderer(std::unique_ptr<Surface> surface);
+    ~GlRenderer();
+    bool Init(std::string& error);
+    // Draws every camera and shows the picture; `stats` is filled in.
+    void DrawFrame(bool instancing, RenderStats& stats);
+    void Present();
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h);
+    int sceneWidth() const { return sceneW_; }
+    int sceneHeight() const { return sceneH_; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<Impl> impl_;
+    int sceneW_ = 0, sceneH_ = 0;
+};
+
+}  // namespace engine::detail
