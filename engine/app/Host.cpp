@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -55,6 +56,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
                                                    : config_.assetRoots);
     ComponentRegistry::RegisterEngineComponents();
     world_ = std::make_unique<World>();
+    AddModule(std::make_unique<PhysicsModule>());  // every host steps physics
 }
 
 Host::~Host() {

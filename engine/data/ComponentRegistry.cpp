@@ -6,6 +6,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -49,7 +52,17 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(const std::type_info& ty
     return it == m.end() ? nullptr : it->second;
 }
 
-void ComponentRegistry::RegisterEngineComponents() { Register<Transform>("Transform"); }
+void ComponentRegistry::RegisterEngineComponents() {
+    Register<Transform>("Transform");
+    Register<Rigidbody>("Rigidbody");
+    Register<BoxCollider>("BoxCollider");
+    Register<SphereCollider>("SphereCollider");
+    Register<CapsuleCollider>("CapsuleCollider");
+    Register<MeshCollider>("MeshCollider");
+    Register<FixedJoint>("FixedJoint");
+    Register<HingeJoint>("HingeJoint");
+    Register<SpringJoint>("SpringJoint");
+}
 
 namespace detail {
 const std::string* RegisteredTypeName(const std::type_info& type) {
