@@ -92,6 +92,7 @@ Bounds Collider::bounds() const {
     Quaternion rot = t->rotation();
     Vector3 c = t->position() + rot * Vector3::Scale(center_, scale);
     out.center = c;
+    if (auto* w = PhysicsWorldImpl::Current(); w && state_) w->SyncTransformsIfDirty();  // shape changes
     if (state_ && state_->shape) {
         btVector3 mn, mx;
         state_->shape->getAabb(btTransform(ToBt(rot), ToBt(c)), mn, mx);

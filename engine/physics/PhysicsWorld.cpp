@@ -532,6 +532,11 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     Rigidbody& rb = *b.rb;
     btVector3 keepVel = b.body ? b.body->getLinearVelocity() : ToBt(rb.initialVelocity_);
     btVector3 keepAng = b.body ? b.body->getAngularVelocity() : ToBt(rb.initialAngularVelocity_);
+    for (auto& j : joints_)  // their constraints point at the Bullet body about to go
+        if (j->a == &b || j->b == &b) {
+            DropJoint(*j);
+            j->dirty = true;
+        }
     RemoveBodyFromWorld(b);
     b.body.reset();
     b.compound.reset();
@@ -898,6 +903,17 @@ void PhysicsWorldImpl::BuildJoint(JointState& js) {
     if (j->type() == Joint::Type::Spring) {
         js.localA = wa.inverse() * ToBt(anchorWorld);
         js.localB = b ? b->body->getWorldTransform().inverse() * ToBt(connectedWorld) : ToBt(connectedWorld);
+        if (b) {
+            // The spring force is ours; a constraint with every axis free only keeps the two
+            // bodies from colliding with each other, as with the other joints.
+            js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
+                *a->body, *b->body, btTransform::getIdentity(), btTransform::getIdentity());
+            js.constraint->setLinearLowerLimit(btVector3(1, 1, 1));
+            js.constraint->setLinearUpperLimit(btVector3(-1, -1, -1));
+            js.constraint->setAngularLowerLimit(btVector3(1, 1, 1));
+            js.constraint->setAngularUpperLimit(btVector3(-1, -1, -1));
+            world_->addConstraint(js.constraint.get(), true);
+        }
         return;
     }
     btMatrix3x3 basis = BasisWithX(ToBt(ta->TransformDirection(j->axis_)));
