@@ -33,6 +33,20 @@ btMatrix3x3 BasisWithX(btVector3 axis) {
     btPlaneSpace1(axis, y, z);
     return btMatrix3x3(axis.x(), y.x(), z.x(), axis.y(), y.y(), z.y(), axis.z(), y.z(), z.z());
 }
+
+// Unordered lists with O(1) removal (a scene unload removes thousands).
+void ListAdd(std::vector<ColliderState*>& v, ColliderState& s) {
+    s.listIndex = v.size();
+    v.push_back(&s);
+}
+void ListRemove(std::vector<ColliderState*>& v, ColliderState& s) {
+    if (s.listIndex < v.size() && v[s.listIndex] == &s) {
+        v[s.listIndex] = v.back();
+        v[s.listIndex]->listIndex = s.listIndex;
+        v.pop_back();
+        s.listIndex = SIZE_MAX;
+    }
+}
 }  // namespace
 
 bool Finite(Vector3 v) { return FiniteF(v.x) && FiniteF(v.y) && FiniteF(v.z); }
@@ -96,7 +110,7 @@ void PhysicsWorldImpl::Shutdown() {
         RemoveBodyFromWorld(*b);
         if (b->rb) b->rb->state_ = nullptr;
     }
-    for (auto& c : colliders_) {
+    for (auto& [key, c] : colliders_) {
         RemoveObject(*c);
         if (c->collider) c->collider->state_ = nullptr;
     }
@@ -360,9 +374,9 @@ void PhysicsWorldImpl::AttachCollider(ColliderState& s) {
     }
     if (s.body) {
         s.body->triggers.push_back(&s);
-        attachedTriggers_.push_back(&s);
+        ListAdd(attachedTriggers_, s);
     } else {
-        statics_.push_back(&s);
+        ListAdd(statics_, s);
     }
     PlaceStatic(s);
 }
@@ -375,8 +389,8 @@ void PhysicsWorldImpl::DetachCollider(ColliderState& s) {
         s.body->dirty = true;
         dirtyBodies_.push_back(s.body);
     }
-    drop(statics_);
-    drop(attachedTriggers_);
+    ListRemove(statics_, s);
+    ListRemove(attachedTriggers_, s);
     drop(dirtyColliders_);
     RemoveObject(s);
     s.object.reset();
@@ -390,27 +404,32 @@ void PhysicsWorldImpl::AddCollider(Collider& c) {
     s.collider = &c;
     s.ref.Reset(&c);
     c.state_ = &s;
-    colliders_.push_back(std::move(owned));
+    colliders_.emplace(&s, std::move(owned));
     AttachCollider(s);
 }
 
 void PhysicsWorldImpl::RemoveCollider(Collider& c) {
     ColliderState* s = c.state_;
     if (!s) return;
-    SendExitsFor(*s);
+    // Everything is settled before the exits go out: their listeners may destroy anything,
+    // this collider included.
+    std::vector<Event> exits;
+    SendExitsFor(*s, exits);
     DetachCollider(*s);
     c.state_ = nullptr;
-    auto it = std::find_if(colliders_.begin(), colliders_.end(), [&](auto& p) { return p.get() == s; });
-    if (it != colliders_.end()) colliders_.erase(it);
+    colliders_.erase(s);
+    Dispatch(exits);
 }
 
 void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     ColliderState* s = c.state_;
     if (!s) return;
     if (s->trigger != c.isTrigger()) {  // moves between a body's shape and an own object
-        SendExitsFor(*s);
+        std::vector<Event> exits;
+        SendExitsFor(*s, exits);
         DetachCollider(*s);
         AttachCollider(*s);
+        Dispatch(exits);
         return;
     }
     if (s->body && !s->trigger) {
@@ -437,15 +456,17 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
     bodies_.insert(pos, std::move(owned));
     // Colliders below that now belong to this body move over to it.
     std::vector<Collider*> below = rb.owner()->GetComponentsInChildren<Collider>(false);
+    std::vector<Event> exits;
     for (Collider* c : below) {
         ColliderState* s = c->state_;
         if (!s || BodyFor(*c) != &b) continue;
-        SendExitsFor(*s);
+        SendExitsFor(*s, exits);
         DetachCollider(*s);
         AttachCollider(*s);
     }
     b.dirty = true;
     dirtyBodies_.push_back(&b);
+    Dispatch(exits);
 }
 
 void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
@@ -460,8 +481,9 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
     rb.state_ = nullptr;
     std::vector<ColliderState*> parts = b->solids;
     parts.insert(parts.end(), b->triggers.begin(), b->triggers.end());
+    std::vector<Event> exits;
     for (ColliderState* s : parts) {
-        SendExitsFor(*s);
+        SendExitsFor(*s, exits);
         DetachCollider(*s);
     }
     dirtyBodies_.erase(std::remove(dirtyBodies_.begin(), dirtyBodies_.end(), b), dirtyBodies_.end());
@@ -477,6 +499,7 @@ void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
         SceneObject* o = s->collider->owner();
         if (!o->IsDestroying() && o->activeInHierarchy() && s->collider->enabled()) AttachCollider(*s);
     }
+    Dispatch(exits);
 }
 
 void PhysicsWorldImpl::BodyChanged(Rigidbody& rb) {
@@ -672,7 +695,7 @@ void PhysicsWorldImpl::RebuildDirty() {
                 world_->removeRigidBody(b->body.get());
                 world_->addRigidBody(b->body.get(), Group(b->layer), Mask(b->layer));
             }
-        for (auto& c : colliders_)
+        for (auto& [key, c] : colliders_)
             if (c->inWorld) {
                 RemoveObject(*c);
                 AddObject(*c);
@@ -1151,8 +1174,7 @@ void PhysicsWorldImpl::CollectContacts() {
 }
 
 // A collider leaving the world ends its pairs now; the other side hears the exit.
-void PhysicsWorldImpl::SendExitsFor(const ColliderState& s) {
-    std::vector<Event> events;
+void PhysicsWorldImpl::SendExitsFor(const ColliderState& s, std::vector<Event>& events) {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->first.a != &s && it->first.b != &s) {
             ++it;
@@ -1170,7 +1192,6 @@ void PhysicsWorldImpl::SendExitsFor(const ColliderState& s) {
         e.other.Reset(s.collider);
         events.push_back(std::move(e));
     }
-    if (!events.empty()) Dispatch(events);
 }
 
 void PhysicsWorldImpl::Dispatch(std::vector<Event>& events) {

@@ -54,6 +54,7 @@ struct ColliderState {
     bool inWorld = false;
     bool dirty = true;      // shape to (re)build
     bool rejected = false;  // bad shape or pose: kept out until it changes
+    size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
     ListenerCache listen;
 };
 
@@ -176,7 +177,8 @@ private:
     void ApplySpring(JointState& j);
     void WakeAround(const btCollisionObject& obj);
     void CollectContacts();
-    void SendExitsFor(const ColliderState& s);
+    struct Event;
+    void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
     void Dispatch(std::vector<Event>& events);
     void AddEvents(const ColliderState& a, const ColliderState& b, bool trigger, EventType type,
                    const std::vector<ContactPoint>* contacts, Vector3 impulse, Vector3 relVel,
@@ -198,7 +200,7 @@ private:
     bool refilter_ = false;
     bool shuttingDown_ = false;
 
-    std::vector<std::unique_ptr<ColliderState>> colliders_;  // every registered collider
+    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>> colliders_;  // every registered one
     std::vector<ColliderState*> statics_;
     std::vector<ColliderState*> attachedTriggers_;
     std::vector<std::unique_ptr<BodyState>> bodies_;  // sorted by depth
