@@ -264,6 +264,13 @@ void Rigidbody::OnDisable() {
 
 namespace {
 btRigidBody* BodyOf(const detail::BodyState* s) { return s ? s->body.get() : nullptr; }
+// The Bullet body, built now if it is new or changed, so forces given right after a body is
+// created or reshaped (a shot spawned and pushed) are not lost.
+btRigidBody* LiveBody(detail::BodyState* s) {
+    if (s && (!s->body || s->dirty))
+        if (auto* w = PhysicsWorldImpl::Current()) w->SyncTransformsIfDirty();
+    return BodyOf(s);
+}
 bool CheckFinite(Vector3 v, const char* what, const Object* o) {
     if (detail::Finite(v)) return true;
     Log::Error(std::string(what) + " ignored: not a number", o);
@@ -337,7 +344,7 @@ Vector3 Rigidbody::velocity() const {
 }
 void Rigidbody::SetVelocity(Vector3 v) {
     if (!CheckFinite(v, "velocity", owner())) return;
-    if (auto* b = BodyOf(state_)) {
+    if (auto* b = LiveBody(state_)) {
         b->setLinearVelocity(ToBt(v));
         if (v.SqrMagnitude() > 0) b->activate(true);
     } else {
@@ -350,7 +357,7 @@ Vector3 Rigidbody::angularVelocity() const {
 }
 void Rigidbody::SetAngularVelocity(Vector3 w) {
     if (!CheckFinite(w, "angular velocity", owner())) return;
-    if (auto* b = BodyOf(state_)) {
+    if (auto* b = LiveBody(state_)) {
         b->setAngularVelocity(ToBt(w));
         if (w.SqrMagnitude() > 0) b->activate(true);
     } else {
@@ -362,7 +369,7 @@ Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
 
 void Rigidbody::AddForce(Vector3 f, ForceMode mode) {
     if (!CheckFinite(f, "force", owner())) return;
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = LiveBody(state_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(f);
     switch (mode) {
@@ -377,7 +384,7 @@ void Rigidbody::AddRelativeForce(Vector3 f, ForceMode mode) { AddForce(transform
 
 void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
     if (!CheckFinite(t, "torque", owner())) return;
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = LiveBody(state_);
     if (!b || isKinematic_) return;
     btVector3 v = ToBt(t);
     btMatrix3x3 inertia = b->getInvInertiaTensorWorld();
@@ -397,7 +404,7 @@ void Rigidbody::AddTorque(Vector3 t, ForceMode mode) {
 
 void Rigidbody::AddForceAtPosition(Vector3 f, Vector3 position, ForceMode mode) {
     if (!CheckFinite(f, "force", owner()) || !CheckFinite(position, "force position", owner())) return;
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = LiveBody(state_);
     if (!b || isKinematic_) return;
     btVector3 rel = ToBt(position) - b->getCenterOfMassPosition();
     btVector3 v = ToBt(f);
@@ -414,7 +421,7 @@ void Rigidbody::AddExplosionForce(float force, Vector3 position, float radius, f
     if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) ||
         !CheckFinite(position, "explosion position", owner()))
         return;
-    btRigidBody* b = BodyOf(state_);
+    btRigidBody* b = LiveBody(state_);
     if (!b || isKinematic_) return;
     Vector3 com = FromBt(b->getCenterOfMassPosition());
     Vector3 from = position - Vector3{0, upwardsModifier, 0};

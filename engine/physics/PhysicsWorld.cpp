@@ -555,6 +555,9 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     Rigidbody& rb = *b.rb;
     btVector3 keepVel = b.body ? b.body->getLinearVelocity() : ToBt(rb.initialVelocity_);
     btVector3 keepAng = b.body ? b.body->getAngularVelocity() : ToBt(rb.initialAngularVelocity_);
+    // Forces added since the last step survive a rebuild.
+    btVector3 keepForce = b.body ? b.body->getTotalForce() : btVector3(0, 0, 0);
+    btVector3 keepTorque = b.body ? b.body->getTotalTorque() : btVector3(0, 0, 0);
     for (auto& j : joints_)  // their constraints point at the Bullet body about to go
         if (j->a == &b || j->b == &b) {
             DropJoint(*j);
@@ -653,6 +656,8 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     if (dynamic) {
         b.body->setLinearVelocity(keepVel);
         b.body->setAngularVelocity(keepAng);
+        b.body->applyCentralForce(keepForce);
+        b.body->applyTorque(keepTorque);
         // Small fast bodies (shots, debris) sweep so they do not pass through thin walls.
         if (!parts.empty()) {
             btVector3 c;
@@ -721,7 +726,7 @@ void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
 
 // Pushes what game code changed since the last step: moved statics and triggers, teleported
 // or kinematic bodies, layers.
-void PhysicsWorldImpl::PushTransforms(float dt) {
+void PhysicsWorldImpl::PushTransforms() {
     RebuildDirty();
     auto follow = [&](ColliderState& s, bool wake) {
         if (!s.collider) return;
@@ -782,22 +787,14 @@ void PhysicsWorldImpl::PushTransforms(float dt) {
         }
         uint64_t v = t->poseVersion();
         if (rb.isKinematic()) {
-            if (v == b.writtenPose) {
-                b.body->setLinearVelocity(btVector3(0, 0, 0));
-                b.body->setAngularVelocity(btVector3(0, 0, 0));
-                continue;
-            }
+            if (v == b.writtenPose) continue;
             Vector3 p = t->position();
             Quaternion q = t->rotation();
             if (!Finite(p) || !Finite(q)) continue;
             btTransform frame(ToBt(q), ToBt(p));
-            btTransform next(frame.getBasis(), frame * b.com);
-            btVector3 lin, ang;
-            btTransformUtil::calculateVelocity(b.body->getWorldTransform(), next, dt, lin, ang);
-            b.body->setLinearVelocity(lin);
-            b.body->setAngularVelocity(ang);
-            b.body->setWorldTransform(next);
-            b.body->setInterpolationWorldTransform(next);
+            // Only the target pose: the step derives the velocity it pushes with from the
+            // previous pose (kept as the interpolation pose).
+            b.body->setWorldTransform(btTransform(frame.getBasis(), frame * b.com));
             b.writtenPose = v;
         } else {
             if (v != b.writtenPose) {  // moved by game code: teleport
@@ -824,12 +821,12 @@ void PhysicsWorldImpl::PushTransforms(float dt) {
     }
 }
 
-void PhysicsWorldImpl::SyncTransforms() { PushTransforms(lastDt_); }
+void PhysicsWorldImpl::SyncTransforms() { PushTransforms(); }
 
 void PhysicsWorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
     lastDt_ = dt;
-    PushTransforms(dt);
+    PushTransforms();
     world_->stepSimulation(dt, 0, dt);
 }
 

@@ -171,7 +171,7 @@ private:
     void AttachCollider(ColliderState& s);  // to its body or as static
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
-    void PushTransforms(float dt);
+    void PushTransforms();
     void BuildJoint(JointState& j);
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
