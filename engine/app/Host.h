@@ -8,7 +8,8 @@
 // for time; tweens; animators and timelines; LateUpdate; render; end-of-frame routines;
 // deferred destroys; pending scene loads. Headless runs advance a fixed frame delta so runs
 // repeat. Shutdown: OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable
-// for all, then OnDestroy).
+// for all, then OnDestroy). Every Host owns a physics module (engine/physics/PhysicsModule.h)
+// from its construction; other modules join through AddModule.
 #pragma once
 
 #include <cstdint>

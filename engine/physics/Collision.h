@@ -84,6 +84,7 @@ struct Bounds {
     Vector3 min() const { return center - extents; }
     Vector3 max() const { return center + extents; }
     bool Contains(Vector3 p) const;
+    Vector3 ClosestPoint(Vector3 p) const;  // p itself when inside
 };
 
 }  // namespace engine

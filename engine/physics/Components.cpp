@@ -19,6 +19,11 @@ void PhysicMaterial::Describe(Schema<PhysicMaterial>& s) {
     s.Field("bounciness", &PhysicMaterial::bounciness);
 }
 
+Vector3 Bounds::ClosestPoint(Vector3 p) const {
+    Vector3 a = min(), b = max();
+    return {std::clamp(p.x, a.x, b.x), std::clamp(p.y, a.y, b.y), std::clamp(p.z, a.z, b.z)};
+}
+
 Transform* RaycastHit::transform() const { return gameObject ? gameObject->transform() : nullptr; }
 
 bool Bounds::Contains(Vector3 p) const {

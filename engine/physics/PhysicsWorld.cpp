@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Resources.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/physics/DebugLines.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -888,6 +889,7 @@ void PhysicsWorldImpl::JointChanged(Joint& j) {
         if (j.connectedBody_.Get()) s->wantsConnected = true;
         DropJoint(*s);
         s->dirty = true;
+        s->framed = false;
     }
 }
 
@@ -910,24 +912,36 @@ void PhysicsWorldImpl::BuildJoint(JointState& js) {
     js.dirty = false;
     js.a = a;
     js.b = b;
-    const Transform* ta = own->transform();
-    Vector3 anchorWorld = ta->TransformPoint(j->anchor_);
-    Vector3 connectedWorld;
-    if (j->autoConfigureConnectedAnchor_) {
-        connectedWorld = anchorWorld;
-        j->connectedAnchor_ = other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
-    } else {
-        connectedWorld = other ? other->transform()->TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
+    auto objectFrame = [](const Transform* t) { return btTransform(ToBt(t->rotation()), ToBt(t->position())); };
+    if (!js.framed) {
+        // The joint's frames are fixed in each object's space the first time it is built, so
+        // a body rebuilt later (a collider added or removed) keeps the same joint.
+        const Transform* ta = own->transform();
+        Vector3 anchorWorld = ta->TransformPoint(j->anchor_);
+        Vector3 connectedWorld;
+        if (j->autoConfigureConnectedAnchor_) {
+            connectedWorld = anchorWorld;
+            j->connectedAnchor_ = other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
+        } else {
+            connectedWorld = other ? other->transform()->TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
+        }
+        btMatrix3x3 basis = BasisWithX(ToBt(ta->TransformDirection(j->axis_)));
+        js.objectFrameA = objectFrame(ta).inverse() * btTransform(basis, ToBt(anchorWorld));
+        btTransform worldB(basis, ToBt(connectedWorld));
+        js.objectFrameB = other ? objectFrame(other->transform()).inverse() * worldB : worldB;
+        js.framed = true;
     }
-    const btTransform& wa = a->body->getWorldTransform();
+    // Bullet's body frame sits at the centre of mass.
+    btTransform frameA = btTransform(btMatrix3x3::getIdentity(), -a->com) * js.objectFrameA;
+    btTransform frameB = b ? btTransform(btMatrix3x3::getIdentity(), -b->com) * js.objectFrameB : js.objectFrameB;
+    btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
     if (j->type() == Joint::Type::Spring) {
-        js.localA = wa.inverse() * ToBt(anchorWorld);
-        js.localB = b ? b->body->getWorldTransform().inverse() * ToBt(connectedWorld) : ToBt(connectedWorld);
+        js.localA = frameA.getOrigin();
+        js.localB = frameB.getOrigin();
         if (b) {
             // The spring force is ours; a constraint with every axis free only keeps the two
             // bodies from colliding with each other, as with the other joints.
-            js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(
-                *a->body, *b->body, btTransform::getIdentity(), btTransform::getIdentity());
+            js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *b->body, frameA, frameB);
             js.constraint->setLinearLowerLimit(btVector3(1, 1, 1));
             js.constraint->setLinearUpperLimit(btVector3(-1, -1, -1));
             js.constraint->setAngularLowerLimit(btVector3(1, 1, 1));
@@ -936,15 +950,7 @@ void PhysicsWorldImpl::BuildJoint(JointState& js) {
         }
         return;
     }
-    btMatrix3x3 basis = BasisWithX(ToBt(ta->TransformDirection(j->axis_)));
-    btTransform frameAWorld(basis, ToBt(anchorWorld));
-    btTransform frameA = wa.inverse() * frameAWorld;
-    if (b) {
-        btTransform frameB = b->body->getWorldTransform().inverse() * btTransform(basis, ToBt(connectedWorld));
-        js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *b->body, frameA, frameB);
-    } else {
-        js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, frameA);
-    }
+    js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, frameA, frameB);
     auto& c = *js.constraint;
     c.setLinearLowerLimit(btVector3(0, 0, 0));
     c.setLinearUpperLimit(btVector3(0, 0, 0));
@@ -1242,6 +1248,7 @@ namespace engine {
 
 PhysicsModule::PhysicsModule() : impl_(std::make_unique<detail::PhysicsWorldImpl>()) {
     DebugLines::Clear();
+    Physics::SetQueriesHitTriggers(true);
     impl_->LoadSettings();
 }
 PhysicsModule::~PhysicsModule() = default;

@@ -89,6 +89,9 @@ struct JointState {
     BodyState* b = nullptr;
     bool wantsConnected = false;  // a connected body was set: never fall back to the world
     bool dirty = true;
+    bool framed = false;        // objectFrameA/B are set
+    btTransform objectFrameA;   // joint frame in the own object's space
+    btTransform objectFrameB;   // in the connected object's space, or the world
     btVector3 localA{0, 0, 0};  // spring anchors, in each body's centre-of-mass frame
     btVector3 localB{0, 0, 0};  // (world position when there is no connected body)
 };

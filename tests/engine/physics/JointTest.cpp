@@ -24,6 +24,18 @@ TEST_F(Joints, HingeSwingsAboutItsAxisAndHoldsItsLimits) {
     EXPECT_NEAR(bar->transform()->position().z, 0.0f, 0.01f);
     Vector3 along = bar->transform()->right();
     EXPECT_NEAR(std::atan2(-along.y, along.x) * kRad2Deg, 30.0f, 2.5f);
+
+    // A collider added later rebuilds the body; the hinge keeps its pin and its limits.
+    SceneObject* lamp = SceneObject::Create("Lamp");
+    lamp->transform()->SetParent(bar->transform(), false);
+    lamp->transform()->SetLocalPosition({0.5f, 0, 0});
+    lamp->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    Steps(50);
+    pin = bar->transform()->TransformPoint({-0.5f, 0, 0});
+    EXPECT_LT(Vector3::Distance(pin, {0, 0, 0}), 0.02f);
+    EXPECT_LT(std::fabs(hinge->angle()), 32.0f);
+    along = bar->transform()->right();
+    EXPECT_NEAR(std::atan2(-along.y, along.x) * kRad2Deg, 30.0f, 2.5f);
 }
 
 TEST_F(Joints, HingeBetweenTwoBodiesAndItsMotor) {

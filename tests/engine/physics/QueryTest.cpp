@@ -116,6 +116,8 @@ TEST_F(Queries, ClosestPointAndBounds) {
     Bounds bb = box->bounds();
     EXPECT_NEAR(bb.max().x, 2.0f, 1e-3f);
     EXPECT_NEAR(bb.min().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(bb.ClosestPoint({-3, 0, 0}).x, 0.0f, 1e-3f);
+    EXPECT_TRUE(bb.Contains({1, 0.9f, 0}));
     SceneObject* s = Sphere("S", {0, 5, 0}, 1);
     Vector3 p = s->GetComponent<SphereCollider>()->ClosestPoint({0, 10, 0});
     EXPECT_NEAR(p.y, 6.0f, 1e-4f);
