@@ -788,15 +788,15 @@ void PhysicsWorldImpl::PushTransforms() {
         }
         uint64_t v = t->poseVersion();
         if (rb.isKinematic()) {
-            if (v == b.writtenPose) continue;
             Vector3 p = t->position();
             Quaternion q = t->rotation();
-            if (!Finite(p) || !Finite(q)) continue;
-            btTransform frame(ToBt(q), ToBt(p));
-            // Only the target pose: the step derives the velocity it pushes with from the
-            // previous pose (kept as the interpolation pose).
-            b.body->setWorldTransform(btTransform(frame.getBasis(), frame * b.com));
-            b.writtenPose = v;
+            if (v != b.writtenPose && Finite(p) && Finite(q)) {
+                btTransform frame(ToBt(q), ToBt(p));
+                // Only the target pose: the step derives the velocity it pushes with from the
+                // previous pose (kept as the interpolation pose).
+                b.body->setWorldTransform(btTransform(frame.getBasis(), frame * b.com));
+                b.writtenPose = v;
+            }
         } else {
             if (v != b.writtenPose) {  // moved by game code: teleport
                 Vector3 p = t->position();
@@ -814,11 +814,43 @@ void PhysicsWorldImpl::PushTransforms() {
             }
             b.preStepVelocity = b.body->getLinearVelocity();
         }
+        if (b.compound) FollowChildren(b);
     }
 
     for (auto& j : joints_) {
         if (j->dirty && !j->constraint) BuildJoint(*j);
         if (j->joint && j->a && j->joint->type() == Joint::Type::Spring) ApplySpring(*j);
+    }
+}
+
+// Solid colliders on child objects (animated parts) keep their place on the body: their
+// offsets are refreshed before each step; a changed scale rebuilds the body.
+void PhysicsWorldImpl::FollowChildren(BodyState& b) {
+    const Transform* t = b.rb->transform();
+    btTransform toLocal = btTransform(ToBt(t->rotation()), ToBt(t->position())).inverse();
+    bool changed = false;
+    const int n = std::min(b.compound->getNumChildShapes(), static_cast<int>(b.solids.size()));
+    for (int i = 0; i < n; ++i) {
+        ColliderState& s = *b.solids[static_cast<size_t>(i)];
+        if (s.collider->owner() == b.rb->owner()) continue;  // the body's own: never moves
+        Vector3 scale = s.collider->transform()->lossyScale();
+        if (!(scale == s.scale)) {
+            b.dirty = true;
+            dirtyBodies_.push_back(&b);
+            return;
+        }
+        btTransform local = toLocal * ColliderWorldPose(*s.collider, scale);
+        local.setOrigin(local.getOrigin() - b.com);
+        const btTransform& now = b.compound->getChildTransform(i);
+        if ((now.getOrigin() - local.getOrigin()).length2() < 1e-8f &&
+            std::fabs(now.getRotation().dot(local.getRotation())) > 1 - 1e-7f)
+            continue;
+        b.compound->updateChildTransform(i, local, false);
+        changed = true;
+    }
+    if (changed) {
+        b.compound->recalculateLocalAabb();
+        if (b.inWorld) world_->updateSingleAabb(b.body.get());
     }
 }
 

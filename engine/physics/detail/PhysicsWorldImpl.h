@@ -175,6 +175,7 @@ private:
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
     void PushTransforms();
+    void FollowChildren(BodyState& b);
     void BuildJoint(JointState& j);
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);

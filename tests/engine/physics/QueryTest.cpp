@@ -125,3 +125,22 @@ TEST_F(Queries, ClosestPointAndBounds) {
     Vector3 q = cap->ClosestPoint({0, 10, 0});
     EXPECT_NEAR(q.y, 1.0f, 1e-4f);
 }
+
+TEST_F(Queries, AMovedChildColliderMovesOnItsBody) {
+    SceneObject* root = SceneObject::Create("Deer");
+    root->AddComponent<Rigidbody>()->SetKinematic(true);
+    root->AddComponent<BoxCollider>();
+    SceneObject* head = SceneObject::Create("Head");
+    head->transform()->SetParent(root->transform(), false);
+    head->transform()->SetLocalPosition({0, 0, 2});
+    head->AddComponent<SphereCollider>();
+    Steps(1);
+    RaycastHit h;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 2}, {0, -1, 0}, h, 10));
+    EXPECT_EQ(h.gameObject, head);
+    head->transform()->SetLocalPosition({3, 0, 0});  // the neck stretches
+    Steps(1);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 2}, {0, -1, 0}, h, 10));
+    ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, h, 10));
+    EXPECT_EQ(h.gameObject, head);
+}
