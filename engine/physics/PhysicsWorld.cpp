@@ -385,6 +385,10 @@ void PhysicsWorldImpl::AttachCollider(ColliderState& s) {
 void PhysicsWorldImpl::DetachCollider(ColliderState& s) {
     auto drop = [&](std::vector<ColliderState*>& v) { v.erase(std::remove(v.begin(), v.end(), &s), v.end()); };
     if (s.body) {
+        if (std::find(s.body->solids.begin(), s.body->solids.end(), &s) != s.body->solids.end()) {
+            if (s.shape) s.body->retiredShapes.push_back(std::move(s.shape));
+            if (s.mesh) s.body->retiredMeshes.push_back(std::move(s.mesh));
+        }
         drop(s.body->solids);
         drop(s.body->triggers);
         s.body->dirty = true;
@@ -568,6 +572,8 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     b.body.reset();
     b.compound.reset();
     b.empty.reset();
+    b.retiredShapes.clear();
+    b.retiredMeshes.clear();
 
     const Transform* t = rb.transform();
     Vector3 pos = t->position();

@@ -78,6 +78,9 @@ struct BodyState {
     Vector3 pendingPosition;
     Quaternion pendingRotation;
     btVector3 preStepVelocity{0, 0, 0};
+    // Shapes of colliders that left the body, kept until the Bullet body no longer uses them.
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
     ListenerCache listen;
 };
 

@@ -183,3 +183,18 @@ TEST_F(Contacts, ABodyAddedLaterTakesItsCollidersAndRemovingItLeavesThemStatic) 
     EXPECT_EQ(h.gameObject, crate);
     EXPECT_EQ(h.rigidbody, nullptr);
 }
+
+TEST_F(Contacts, ABodyLosingItsColliderFallsThroughAndTheOtherSideHearsTheExit) {
+    SceneObject* ground = Box("Ground", {0, 0, 0}, {10, 1, 10});
+    auto* groundLog = ground->AddComponent<ContactLog>();
+    SceneObject* crate = Box("Crate", {0, 1.2f, 0}, {1, 1, 1}, true);
+    Steps(30);
+    ASSERT_EQ(groundLog->Count("CollisionEnter:Crate"), 1);
+    DestroyImmediate(crate->GetComponent<BoxCollider>());
+    EXPECT_EQ(groundLog->Count("CollisionExit:Crate"), 1);
+    RaycastHit h;
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, {0, -1, 0}, h, 20));
+    EXPECT_EQ(h.gameObject, ground);
+    Steps(30);
+    EXPECT_LT(crate->transform()->position().y, 0.0f);
+}
