@@ -18,9 +18,10 @@
 //   that are due to the other side (the removed side gets nothing).
 // - Layers: each collider's object's layer decides (for a body's solid colliders, the body's
 //   object's layer); the layer collision matrix and the names come from assets/physics.json.
-// - Queries read the world as of the last step (Physics::SyncTransforms pushes moved
-//   transforms first). A zero direction, a negative or NaN size answers no hit; a zero radius
-//   sphere cast is a ray cast. Hits of the "All" forms are sorted by distance.
+// - Queries see colliders added or reshaped since the last step, and every other pose as of
+//   the last step (Physics::SyncTransforms pushes moved transforms first). A zero direction,
+//   a negative or NaN size answers no hit; a zero radius sphere cast is a ray cast. Hits of
+//   the "All" forms are sorted by distance, one per collider.
 // Main thread only.
 #pragma once
 

@@ -628,7 +628,6 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     btCollisionShape* shape = nullptr;
     const bool direct = parts.size() == 1 && (parts[0].local.getOrigin() - b.com).length2() < 1e-10f &&
                         parts[0].local.getBasis() == btMatrix3x3::getIdentity();
-    for (size_t i = 0; i < b.solids.size(); ++i) b.solids[i]->poseVersion = 0;
     if (direct) {
         shape = parts[0].s->shape.get();
     } else if (!parts.empty()) {

@@ -218,7 +218,6 @@ private:
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
     uint64_t stamp_ = 0;
     std::vector<Event> events_;
-    std::vector<btPersistentManifold*> scratchManifolds_;
 };
 
 }  // namespace engine::detail

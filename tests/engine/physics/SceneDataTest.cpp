@@ -24,4 +24,10 @@ TEST(PhysicsScene, ComponentsAuthoredInJsonSimulate) {
     RaycastHit h;
     ASSERT_TRUE(Physics::Raycast({5, 5, 5}, {0, -1, 0}, h, 10, LayerMask::GetMask({"Ground"})));
     EXPECT_EQ(h.gameObject->name(), "Ground");
+
+    // A copy carries its body and collider settings.
+    SceneObject* copy = Instantiate(crate, {-5, 6, 0}, Quaternion::Identity());
+    t.Step(120, Time::fixedDeltaTime());
+    EXPECT_NEAR(copy->transform()->position().y, 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(copy->GetComponent<Rigidbody>()->mass(), 2.0f);
 }
