@@ -20,6 +20,7 @@ PACKAGES=(
     libgl1-mesa-dri
     libegl-mesa0
     libstb-dev
+    libbullet-dev
 )
 
 missing=()

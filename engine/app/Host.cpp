@@ -14,6 +14,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/PreferenceStore.h"
@@ -92,6 +93,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
         if (!input->LoadScript(config_.inputScript, error)) setupError_ = "input script: " + error;
     }
     AddModule(std::move(input));
+    AddModule(std::make_unique<PhysicsModule>());  // every host steps physics
     // After the render choice: a window that failed leaves the run headless, hence silent.
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());

@@ -7,8 +7,10 @@
 // for the step); Start of new components; Update; delayed calls; routines waiting a frame or
 // for time; tweens; animators and timelines; LateUpdate; render; end-of-frame routines;
 // deferred destroys; pending scene loads. Headless runs advance a fixed frame delta so runs
-// repeat; runs with a window advance by the real time between frames. Shutdown: OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable
-// for all, then OnDestroy).
+// repeat; runs with a window advance by the real time between frames. Shutdown:
+// OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable for all, then
+// OnDestroy). Every Host owns its engine modules (input, physics, audio, tweens, animation,
+// rendering) from its construction; others join through AddModule.
 #pragma once
 
 #include <cstdint>

@@ -137,8 +137,8 @@ struct Vector4 {
 // A half-line: screen rays, casts.
 struct Ray {
     Vector3 origin;
-    Vector3 direction;  // unit length
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+    Vector3 direction;  // kept as given (screen rays are unit length); casts normalise it
+    Vector3 GetPoint(float distance) const { return origin + direction.Normalized() * distance; }
 };
 
 namespace math {

@@ -10,6 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -59,6 +62,14 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<AudioListener>("AudioListener");
     Register<Animator>("Animator");
     RegisterRenderComponents();
+    Register<Rigidbody>("Rigidbody");
+    Register<BoxCollider>("BoxCollider");
+    Register<SphereCollider>("SphereCollider");
+    Register<CapsuleCollider>("CapsuleCollider");
+    Register<MeshCollider>("MeshCollider");
+    Register<FixedJoint>("FixedJoint");
+    Register<HingeJoint>("HingeJoint");
+    Register<SpringJoint>("SpringJoint");
 }
 
 namespace detail {

@@ -1,0 +1,223 @@
+// Private to the physics module: the Bullet world and the state mirrored for each component.
+// Nothing outside engine/physics includes this header.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Joints.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+bool Finite(Vector3 v);
+bool Finite(Quaternion q);
+
+// Which components of an object take physics callbacks; recomputed when its component count
+// changes, so objects without listeners cost one comparison.
+struct ListenerCache {
+    size_t componentCount = SIZE_MAX;
+    bool any = false;
+    bool Listens(const SceneObject* o);
+};
+
+struct BodyState;
+struct JointState;
+
+enum ProxyKind : int { kProxyCollider = 1, kProxyBody = 2 };
+
+struct ColliderState {
+    Collider* collider = nullptr;
+    Ref<Collider> ref;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> mesh;       // triangle data of a static mesh shape
+    std::unique_ptr<btCollisionObject> object;  // own object: static colliders and triggers under a body
+    BodyState* body = nullptr;                  // the body it belongs to, if any
+    Vector3 scale{1, 1, 1};                     // lossy scale the shape was built for
+    uint64_t poseVersion = 0;
+    int layer = 0;
+    bool trigger = false;
+    bool inWorld = false;
+    bool dirty = true;      // shape to (re)build
+    bool rejected = false;  // bad shape or pose: kept out until it changes
+    size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
+    ListenerCache listen;
+};
+
+struct BodyState {
+    Rigidbody* rb = nullptr;
+    Ref<Rigidbody> ref;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderState*> solids;    // in compound child order
+    std::vector<ColliderState*> triggers;  // own objects that follow their transforms
+    btVector3 com{0, 0, 0};                // centre of mass in the object's frame
+    uint64_t writtenPose = 0;              // transform version after our last write
+    int layer = 0;
+    int depth = 0;                         // hierarchy depth: parents write their poses first
+    bool dirty = true;
+    bool inWorld = false;
+    bool built = false;
+    bool rejected = false;
+    bool hasPendingPosition = false, hasPendingRotation = false;
+    Vector3 pendingPosition;
+    Quaternion pendingRotation;
+    btVector3 preStepVelocity{0, 0, 0};
+    // Shapes of colliders that left the body, kept until the Bullet body no longer uses them.
+    std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
+    ListenerCache listen;
+};
+
+struct JointState {
+    Joint* joint = nullptr;
+    Ref<Joint> ref;
+    std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+    BodyState* a = nullptr;
+    BodyState* b = nullptr;
+    bool wantsConnected = false;  // a connected body was set: never fall back to the world
+    bool dirty = true;
+    bool framed = false;        // objectFrameA/B are set
+    btTransform objectFrameA;   // joint frame in the own object's space
+    btTransform objectFrameB;   // in the connected object's space, or the world
+    btVector3 localA{0, 0, 0};  // spring anchors, in each body's centre-of-mass frame
+    btVector3 localB{0, 0, 0};  // (world position when there is no connected body)
+};
+
+// One collider touching another (or overlapping, for triggers), as tracked between steps.
+struct PairKey {
+    const ColliderState* a;
+    const ColliderState* b;
+    bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+};
+
+class PhysicsWorldImpl {
+public:
+    PhysicsWorldImpl();
+    ~PhysicsWorldImpl();
+    static PhysicsWorldImpl* Current();
+
+    void LoadSettings();  // physics.json
+
+    // Component side.
+    void AddCollider(Collider& c);
+    void RemoveCollider(Collider& c);
+    void ColliderChanged(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void BodyChanged(Rigidbody& rb);  // mass, kinematic, constraints...
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void JointChanged(Joint& j);
+    void RefilterAll();  // the collision matrix changed
+
+    // Frame side.
+    void Step(float dt);
+    void AfterStep();
+    void Shutdown();
+    void SyncTransforms();  // rebuilds what is dirty and pushes moved transforms
+    void SyncTransformsIfDirty() { RebuildDirty(); }  // before queries: new or changed shapes
+    void ApplySettingsToBody(BodyState& b);
+
+    // Queries.
+    Collider* Resolve(const btCollisionObject* obj, int childIndex) const;
+    btDiscreteDynamicsWorld& world() { return *world_; }
+    Vector3 gravity() const { return gravity_; }
+    void SetGravity(Vector3 g);
+    float fixedDelta() const { return lastDt_; }
+
+    int bodyCount() const { return static_cast<int>(bodies_.size()); }
+    int staticCount() const { return static_cast<int>(statics_.size()); }
+
+    static std::array<uint32_t, 32>& LayerMasks();  // collision matrix rows
+
+private:
+    struct Filter : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+    };
+    struct PairRecord {
+        Ref<Collider> a, b;
+        bool trigger = false;
+        uint64_t stamp = 0;
+    };
+    enum class EventType : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+    struct Event {
+        EventType type;
+        Ref<Collider> self, other;
+        std::vector<ContactPoint> contacts;
+        Vector3 impulse, relativeVelocity;
+    };
+
+    bool BuildShape(ColliderState& s, bool forceConvex, std::string* error);
+    void PlaceStatic(ColliderState& s);
+    void AddObject(ColliderState& s);
+    void RemoveObject(ColliderState& s);
+    void RebuildBody(BodyState& b);
+    void RemoveBodyFromWorld(BodyState& b);
+    void AttachCollider(ColliderState& s);  // to its body or as static
+    void DetachCollider(ColliderState& s);
+    void RebuildDirty();
+    void PushTransforms();
+    void FollowChildren(BodyState& b);
+    void BuildJoint(JointState& j);
+    void DropJoint(JointState& j);
+    void ApplySpring(JointState& j);
+    void WakeAround(const btCollisionObject& obj);
+    void CollectContacts();
+    struct Event;
+    void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
+    void Dispatch(std::vector<Event>& events);
+    void AddEvents(const ColliderState& a, const ColliderState& b, bool trigger, EventType type,
+                   const std::vector<ContactPoint>* contacts, Vector3 impulse, Vector3 relVel,
+                   std::vector<Event>& out);
+    bool SideListens(ColliderState& s);
+    static int Group(int layer) { return static_cast<int>(1u << layer); }
+    static int Mask(int layer) { return static_cast<int>(LayerMasks()[static_cast<size_t>(layer)]); }
+    BodyState* BodyFor(const Collider& c) const;
+    static btTransform ColliderWorldPose(const Collider& c, Vector3 scale);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    Filter filter_;
+    Vector3 gravity_{0, -9.81f, 0};
+    float lastDt_ = 0.02f;
+    bool refilter_ = false;
+    bool shuttingDown_ = false;
+
+    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>> colliders_;  // every registered one
+    std::vector<ColliderState*> statics_;
+    std::vector<ColliderState*> attachedTriggers_;
+    std::vector<std::unique_ptr<BodyState>> bodies_;  // sorted by depth
+    std::vector<std::unique_ptr<JointState>> joints_;
+    std::vector<ColliderState*> dirtyColliders_;
+    std::vector<BodyState*> dirtyBodies_;
+
+    std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
+    uint64_t stamp_ = 0;
+    std::vector<Event> events_;
+};
+
+}  // namespace engine::detail
