@@ -111,6 +111,8 @@ void SoundManager::OnSceneLoaded(engine::Scene&, engine::LoadSceneMode mode) {
     }
     engine::Log::Print("SceneLoaded Single", this);
     engine::AudioListener::SetVolume(1);
+    // Sounds only the old scene held are let go once per scene change.
+    engine::AudioClip::UnloadUnused();
 }
 
 void SoundManager::Update() {
