@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "TestHost.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/SceneObject.h"
@@ -148,6 +149,20 @@ TEST(SoundManagerMissing, EveryCallDoesNothing) {
     SoundManager::SetAudioMixer(nullptr);
     t.Step();
     EXPECT_EQ(SoundManager::Instance(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundEffects, StateBehaviourPlaysItsSoundWhenTheStateIsEntered) {
+    auto* animator = engine::SceneObject::Create("Rig")->AddComponent<engine::Animator>();
+    animator->SetController("anim/SoundOnEnter.json");
+    t.Step(2);
+    const int before = Normal().oneShotCount();
+    animator->SetTrigger("Go");
+    t.Step(2);
+    EXPECT_EQ(Normal().oneShotCount(), before + 1);
 }
 
 }  // namespace
