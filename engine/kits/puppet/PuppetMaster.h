@@ -5,11 +5,12 @@
 // Contract:
 // - Each muscle pairs an animated bone (`target`) with a body (`body`); `parent` is the index
 //   of the muscle it hangs from (-1 for the root, normally the pelvis). Muscles are listed
-//   root first.
+//   root first and bound to their bodies when the master wakes.
 // - Every frame, in LateUpdate (after the animators), the master records the animated pose of
 //   every bone, then writes each bone's pose as lerp(animated, body, mappingWeight). A bone
 //   the animator did not touch since that write keeps its last animated pose as the target,
-//   so the blend never feeds back into the targets.
+//   so the blend never feeds back into the targets (bones are expected to be animated every
+//   frame, or to stand still: a bone carried by a moving parent counts as animated).
 // - Every physics step (FixedUpdate, before the world steps):
 //     alive + Active: the root is pinned to its target position and rotation by `pinWeight`
 //       (times the balance's pin factor); every other muscle is driven toward its target pose
