@@ -1,6 +1,7 @@
 #include "engine/kits/camera/OrbitRig.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
@@ -23,6 +24,7 @@ void OrbitRig::Describe(Schema<OrbitRig>& s) {
 }
 
 void OrbitRig::SetAngles(float yawDegrees, float pitchDegrees) {
+    if (!std::isfinite(yawDegrees) || !std::isfinite(pitchDegrees)) return;  // a bad stick value keeps the view
     yaw = yawDegrees;
     pitch = std::clamp(pitchDegrees, std::min(minPitch, maxPitch), std::max(minPitch, maxPitch));
 }

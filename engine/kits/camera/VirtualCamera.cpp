@@ -76,7 +76,10 @@ void VirtualCamera::UpdateState(float dt) {
 
 // ---- CameraBrain ----
 
-void CameraBrain::Describe(Schema<CameraBrain>& s) { s.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale); }
+void CameraBrain::Describe(Schema<CameraBrain>& s) {
+    s.Field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
+    s.Field("outputTransform", &CameraBrain::outputTransform);
+}
 
 const std::vector<CameraBrain*>& CameraBrain::Live() { return s_liveBrains; }
 
@@ -129,7 +132,8 @@ void CameraBrain::Drive() {
     Camera* cam = OutputCamera();
     if (!best || !cam) return;
     const Quaternion r = best->rotation_;
-    cam->transform()->SetPositionAndRotation(best->position_ + r * offset_, r);
+    Transform* out = outputTransform ? outputTransform.Get() : cam->transform();
+    out->SetPositionAndRotation(best->position_ + r * offset_, r);
     cam->fieldOfView = best->fieldOfView;
 }
 

@@ -7,8 +7,8 @@
 // The CameraBrain drives the Camera on its own object, or Camera::main() when it has none:
 // after LateUpdate (in the camera kit's Host step, before rendering) it moves every live
 // virtual camera, picks the one with the highest priority (the one made live last among
-// equals), and gives the camera its pose, plus the shake of the running impulses, and its
-// field of view. With no live virtual camera the camera is left alone.
+// equals), and gives the camera (or `outputTransform`) its pose, plus the shake of the running
+// impulses, and the camera its field of view. With no live virtual camera the camera is left alone.
 //
 // Shake impulses (AddImpulse, or an ImpulseSource) jitter the camera's position by up to
 // `magnitude` on each axis, fading to nothing over `duration`; their time is game time, or
@@ -69,6 +69,9 @@ public:
     static void Describe(Schema<CameraBrain>& s);
 
     bool ignoreTimeScale = false;  // follow damping on real time
+    // What the pose goes to; empty: the camera's own transform. A parent of the camera lets
+    // the camera keep a local offset of its own (a zoom or a hand-made jitter).
+    Ref<Transform> outputTransform;
 
     VirtualCamera* ActiveVirtualCamera() const { return active_.Get(); }
     Camera* OutputCamera() const;

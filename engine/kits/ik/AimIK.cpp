@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
+#include "engine/kits/Weight.h"
 #include "engine/kits/ik/IKMath.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ void AimIK::LateUpdate() { Solve(); }
 
 void AimIK::Solve() {
     Transform* t = target.Get();
-    const float weight = math::Clamp01(IKPositionWeight);
+    const float weight = kits::Weight01(IKPositionWeight);
     if (!t || weight <= 0 || bones.empty() || axis.SqrMagnitude() < 1e-8f) return;
     std::vector<Transform*> chain;
     for (auto& b : bones) {

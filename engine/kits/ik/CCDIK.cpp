@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
+#include "engine/kits/Weight.h"
 #include "engine/kits/ik/IKMath.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ void CCDIK::LateUpdate() { Solve(); }
 
 void CCDIK::Solve() {
     Transform* t = target.Get();
-    const float weight = math::Clamp01(IKPositionWeight);
+    const float weight = kits::Weight01(IKPositionWeight);
     if (!t || weight <= 0 || bones.size() < 2) return;
     std::vector<Transform*> chain;
     chain.reserve(bones.size());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
+#include "engine/kits/Weight.h"
 #include "engine/kits/ik/IKMath.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ void FullBodyIK::SolveLimb(LimbGoal& g) {
         g.position = t->position();
         g.rotation = t->rotation();
     }
-    const float pw = math::Clamp01(g.positionWeight), rw = math::Clamp01(g.rotationWeight);
+    const float pw = kits::Weight01(g.positionWeight), rw = kits::Weight01(g.rotationWeight);
     if (pw > 0) {
         const Vector3 pa = a->position(), pb = b->position(), pc = c->position();
         const Vector3 goal = Vector3::Lerp(pc, g.position, pw);

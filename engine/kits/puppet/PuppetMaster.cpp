@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Schema.h"
+#include "engine/kits/Weight.h"
 #include "engine/kits/puppet/PuppetBalance.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
@@ -156,8 +157,8 @@ void PuppetMaster::FixedUpdate() {
 }
 
 void PuppetMaster::Drive(float dt) {
-    const float pin = math::Clamp01(pinWeight) * math::Clamp01(balancePin);
-    const float muscle = math::Clamp01(muscleWeight) * math::Clamp01(balanceMuscle);
+    const float pin = kits::Weight01(pinWeight) * kits::Weight01(balancePin);
+    const float muscle = kits::Weight01(muscleWeight) * kits::Weight01(balanceMuscle);
     for (size_t i = 0; i < muscles.size(); ++i) {
         const PuppetMuscle& m = muscles[i];
         Rigidbody* body = m.body.Get();
@@ -190,12 +191,12 @@ void PuppetMaster::Drive(float dt) {
 
 void PuppetMaster::LateUpdate() {
     CaptureTargets();
-    const bool map = mode_ == PuppetMode::Active && mappingWeight > 0;
+    const bool map = mode_ == PuppetMode::Active && kits::Weight01(mappingWeight) > 0;
     if (!map) {
         for (auto& w : written_) w.valid = false;
         return;
     }
-    const float k = math::Clamp01(mappingWeight);
+    const float k = kits::Weight01(mappingWeight);
     std::vector<Pose> out(muscles.size());
     for (size_t i = 0; i < muscles.size(); ++i) {
         Rigidbody* body = muscles[i].body.Get();

@@ -68,6 +68,18 @@ TEST_F(CameraKit, HighestPriorityLiveVirtualCameraDrivesTheCamera) {
     EXPECT_EQ(brain->ActiveVirtualCamera(), wide);
 }
 
+TEST_F(CameraKit, OutputTransformCarriesTheCameraWithItsOwnOffset) {
+    SceneObject* mount = SceneObject::Create("Mount");
+    cam->transform()->SetParent(mount->transform(), false);
+    cam->transform()->SetLocalPosition({0, 0, -2});
+    brain->outputTransform = mount->transform();
+    host.Step();
+    EXPECT_LT(Vector3::Distance(mount->transform()->position(), {5, 1, 0}), 1e-4f);
+    // Facing +x, 2 m behind the anchor.
+    EXPECT_LT(Vector3::Distance(CamPos(), {3, 1, 0}), 1e-4f);
+    EXPECT_FLOAT_EQ(cam->fieldOfView, 40);
+}
+
 TEST_F(CameraKit, LensTweensAndDampedFollowLags) {
     close->TweenFieldOfView(20, 0.5f);
     host.Step(30, 1.0f / 60);

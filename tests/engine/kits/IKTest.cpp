@@ -68,9 +68,11 @@ TEST_F(IK, CcdDisabledOrAtZeroWeightLeavesTheChain) {
     auto* ccd = bones[0]->owner()->AddComponent<CCDIK>();
     for (Transform* b : bones) ccd->bones.emplace_back(b);
     ccd->SetTarget(Point({1.5f, 0.5f, 0}));
-    ccd->IKPositionWeight = 0;
-    host.Step();
-    EXPECT_LT(Vector3::Distance(bones.back()->position(), {0, 2, 0}), 1e-4f);
+    for (float w : {0.0f, -1.0f, std::nanf("")}) {
+        ccd->IKPositionWeight = w;
+        host.Step();
+        EXPECT_LT(Vector3::Distance(bones.back()->position(), {0, 2, 0}), 1e-4f) << w;
+    }
     ccd->IKPositionWeight = 1;
     ccd->SetEnabled(false);
     host.Step();

@@ -113,10 +113,12 @@ TEST_F(Puppet, AliveBodiesFollowTheAnimationAndBonesShowThemAtMappingWeightOne) 
     EXPECT_LT(Vector3::Distance(rigNeck->position(), neck->transform()->position()), 1e-3f);
 }
 
-TEST_F(Puppet, MappingWeightZeroLeavesTheAnimatedPose) {
-    master->mappingWeight = 0;
-    Steps(20);
-    EXPECT_LT(Vector3::Distance(rigPelvis->position(), AnimatedPelvis()), 1e-4f);
+TEST_F(Puppet, MappingWeightZeroOrNotANumberLeavesTheAnimatedPose) {
+    for (float w : {0.0f, std::nanf("")}) {
+        master->mappingWeight = w;
+        Steps(20);
+        EXPECT_LT(Vector3::Distance(rigPelvis->position(), AnimatedPelvis()), 1e-4f) << w;
+    }
 }
 
 TEST_F(Puppet, DeadGoesLimpAndAliveFollowsAgain) {
