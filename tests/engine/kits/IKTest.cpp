@@ -133,3 +133,20 @@ TEST_F(IK, LimbGoalsReachWithTheirWeightsAndSwitchOff) {
     host.Step();
     EXPECT_LT(Vector3::Distance(leg[2]->position(), held), 1e-4f);
 }
+
+TEST(IKData, ChainsAndGoalsAuthoredByPath) {
+    TestHost host;
+    ASSERT_TRUE(host.Start(R"({"objects": [
+        {"name": "Target", "transform": {"position": [1, 1.2, 0.5]}},
+        {"name": "Arm", "components": [
+            {"type": "CCDIK", "fields": {"bones": ["Upper", "Upper/Fore", "Upper/Fore/Hand"], "target": "/Target",
+                                         "maxIterations": 20}}],
+         "children": [{"name": "Upper", "children": [{"name": "Fore", "transform": {"position": [0, 1, 0]},
+             "children": [{"name": "Hand", "transform": {"position": [0, 1, 0]}}]}]}]}]})"));
+    auto* ccd = SceneObject::Find("Arm")->GetComponent<CCDIK>();
+    ASSERT_NE(ccd, nullptr);
+    ASSERT_EQ(ccd->bones.size(), 3u);
+    ASSERT_NE(ccd->GetTarget(), nullptr);
+    host.Step();
+    EXPECT_LT(Vector3::Distance(ccd->bones.back()->position(), {1, 1.2f, 0.5f}), 0.01f);
+}
