@@ -22,11 +22,7 @@ inline Quaternion FromToRotation(Vector3 from, Vector3 to) {
     }
     const Vector3 c = Vector3::Cross(a, b);
     const float s = std::sqrt((1 + d) * 2);
-    Quaternion q{c.x / s, c.y / s, c.z / s, s * 0.5f};
-    return q;
+    return {c.x / s, c.y / s, c.z / s, s * 0.5f};
 }
-
-// Turns a transform by `delta` in world space.
-inline Quaternion Rotated(Quaternion delta, Quaternion rotation) { return delta * rotation; }
 
 }  // namespace engine::ik
