@@ -144,6 +144,12 @@ InputDevice& InputUtility::ActiveDevice() {
     return s.device;
 }
 
+void InputUtility::Forget() {
+    DeviceState& s = State();
+    s.device.Clear();
+    s.refreshed = false;
+}
+
 Vector2 InputUtility::LeftStick() {
     Vector2 v = ActiveDevice().LeftStick();
     if (v.x * v.x + v.y * v.y >= 1e-10f) return v;

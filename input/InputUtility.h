@@ -107,4 +107,7 @@ public:
 
     // The pad control of a named button, or null ("Photo" and unknown names have none).
     static InputControl* InputControlByName(std::string_view buttonName);
+
+    // Drops the device's state when a host shuts down, so the next run starts clean.
+    static void Forget();
 };
