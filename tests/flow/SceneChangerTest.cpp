@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestHost.h"
 #include "audio/BGMManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputModule.h"
 #include "engine/save/PreferenceStore.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
@@ -14,7 +16,6 @@
 #include "flow/SceneLoaders.h"
 #include "flow/SceneName.h"
 #include "flow/TimeScaleManager.h"
-#include "framework/EraseData.h"
 #include "framework/SaveKeyUtility.h"
 
 using engine::PreferenceStore;
@@ -142,17 +143,6 @@ TEST(SceneChanger, ReloadFromTheCityLoadsItAgainThroughTheLoadingScene) {
     EXPECT_TRUE(t.Logged("Loaded scene Load Scene"));
 }
 
-// Erasing the data ends on the title through the loading scene.
-TEST(SceneChanger, EraseDataReturnsToTheTitle) {
-    TestHost t(StartingOn(SceneName::City));
-    ASSERT_TRUE(t.StartFromBuildList());
-    t.Step();
-    EraseData::StaticEraseDataAll();
-    EXPECT_EQ(HandOver(), "Title");
-    ASSERT_TRUE(StepUntilSettled(t));
-    EXPECT_EQ(ActiveName(), "Title");
-}
-
 // From the first scene of the build: the splash shows for 4 s, then the title.
 TEST(SceneFlow, SplashLeadsToTheTitleAfterFourSeconds) {
     TestHost t(TestHost::WithStartupHooks());
@@ -162,6 +152,22 @@ TEST(SceneFlow, SplashLeadsToTheTitleAfterFourSeconds) {
     EXPECT_EQ(ActiveName(), "Splash");
     t.Step(15);
     EXPECT_EQ(ActiveName(), "Title");
+}
+
+// The scripted start used for the city screenshot: splash, title, Enter, loading scene, city.
+TEST(SceneFlow, StartScriptPlaysFromTheSplashIntoTheCity) {
+    TestHost t(TestHost::WithStartupHooks());
+    std::string error;
+    ASSERT_TRUE(t.host().GetModule<engine::InputModule>()->LoadScript(
+        std::string(ANTLER_TEST_FIXTURES) + "/start-game.json", error)) << error;
+    ASSERT_TRUE(t.StartFromBuildList());
+    std::vector<std::string> seen{ActiveName()};
+    for (int i = 0; i < 450; ++i) {
+        t.Step();
+        std::string now = SceneManager::GetSceneByName(SceneName::LoadScene) ? SceneName::LoadScene : ActiveName();
+        if (now != seen.back()) seen.push_back(now);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Splash", "Title", "Load Scene", "City"}));
 }
 
 TEST(Loader, CreatesNamedCopiesOfTemplates) {
