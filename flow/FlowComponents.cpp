@@ -2,5 +2,22 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "flow/EraManager.h"
+#include "flow/LoadSceneAcync.h"
+#include "flow/SceneChanger.h"
+#include "flow/SceneLoaders.h"
+#include "flow/TimeScaleManager.h"
+#include "flow/TitleStartButton.h"
 
-void RegisterFlowComponents() { engine::ComponentRegistry::Register<EraManager>("EraManager"); }
+void RegisterFlowComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<EraManager>("EraManager");
+    ComponentRegistry::Register<TimeScaleManager>("TimeScaleManager");
+    ComponentRegistry::Register<SceneChanger>("SceneChanger");
+    ComponentRegistry::Register<LoadSceneAcync>("LoadSceneAcync");
+    ComponentRegistry::Register<Scene_Chane>("Scene_Chane");
+    ComponentRegistry::Register<Scene_changer_from_Game>("Scene_changer_from_Game");
+    ComponentRegistry::Register<changeScene>("changeScene");
+    ComponentRegistry::Register<SceneMaster>("SceneMaster");
+    ComponentRegistry::Register<JumpScene>("JumpScene");
+    ComponentRegistry::Register<TitleStartButton>("TitleStartButton");
+}

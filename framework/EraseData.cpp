@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/save/PreferenceStore.h"
 #include "engine/save/SaveFile.h"
-#include "engine/scene/SceneManager.h"
+#include "flow/SceneChanger.h"
 
 void EraseData::StaticEraseDataAll() {
     engine::Log::Print("セーブデータ全部消す。");
     engine::SaveFile::DeleteFile();
     engine::PreferenceStore::DeleteAll();
-    engine::SceneManager::LoadScene("Title");
+    SceneChanger::Load("Title");
 }

@@ -3,9 +3,11 @@
 #include "audio/AudioComponents.h"
 #include "flow/FlowComponents.h"
 #include "framework/FrameworkComponents.h"
+#include "input/InputComponents.h"
 
 void RegisterGame() {
     RegisterFrameworkComponents();
     RegisterFlowComponents();
     RegisterAudioComponents();
+    RegisterInputComponents();
 }

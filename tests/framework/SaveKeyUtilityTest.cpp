@@ -138,10 +138,12 @@ TEST(EraseData, WipesSaveAndPreferencesThenLoadsTheTitle) {
 
     EraseData::StaticEraseDataAll();
     EXPECT_TRUE(t.Logged("セーブデータ全部消す。"));
-    t.Step(2);
-    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "Title");
     EXPECT_FALSE(dir.Exists("save.json"));
-    EXPECT_FALSE(engine::PreferenceStore::HasKey(SaveKeyUtility::LoadScene));
+    // Only the hand-over to the loading scene is written again, and that scene clears it.
+    EXPECT_EQ(engine::PreferenceStore::GetString(SaveKeyUtility::LoadScene), "Title");
+    for (int i = 0; i < 200 && engine::SceneManager::GetActiveScene()->name() != "Title"; ++i) t.Step();
+    ASSERT_EQ(engine::SceneManager::GetActiveScene()->name(), "Title");
+    EXPECT_EQ(engine::PreferenceStore::GetString(SaveKeyUtility::LoadScene, "<none>"), "");
     SaveFile::Forget();  // as the next run reads it
     ExpectEveryKeyAtItsDefault();
 }

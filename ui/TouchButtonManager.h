@@ -1,0 +1,9 @@
+// The on-screen buttons' manager. Not in the game yet: Instance is always null and callers
+// skip it.
+#pragma once
+
+class TouchButtonManager {
+public:
+    static TouchButtonManager* Instance() { return nullptr; }  // no touch buttons yet
+    void AllButtonSetActive(bool /*isEnabled*/) {}
+};
