@@ -20,6 +20,7 @@
 #include "engine/save/PreferenceStore.h"
 #include "engine/save/SaveFile.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenEngine.h"
@@ -98,6 +99,8 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
     AddModule(std::make_unique<AnimModule>());
+    // After input (pointers read this frame's devices), before the renderer (it draws the UI).
+    AddModule(std::make_unique<UiModule>());
     AddModule(std::move(render));
 }
 

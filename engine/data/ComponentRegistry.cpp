@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
@@ -70,6 +71,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<FixedJoint>("FixedJoint");
     Register<HingeJoint>("HingeJoint");
     Register<SpringJoint>("SpringJoint");
+    RegisterUiComponents();
 }
 
 namespace detail {
