@@ -105,3 +105,25 @@ TEST_F(UiRender, FixtureSceneRendersAndAnswersScriptedClicks) {
     t_->Step();
     EXPECT_GT(Read().At(100, 64)[1], 200);  // the fill follows the value
 }
+
+TEST_F(UiRender, CameraCanvasDrawsInsideItsCameraAndOverlaysDrawOnTop) {
+    ASSERT_TRUE(t_->Start(R"({"objects": [
+      {"name": "Left", "components": [{"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0, 0, 0, 1], "rect": [0, 0, 0.5, 1]}}]},
+      {"name": "Right", "components": [{"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0, 0, 0, 1], "rect": [0.5, 0, 0.5, 1], "depth": 1}}]},
+      {"name": "CamCanvas", "components": [{"type": "RectTransform"},
+         {"type": "Canvas", "fields": {"renderMode": "ScreenSpaceCamera", "worldCamera": "/Left"}}], "children": [
+        {"name": "Fill", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+           {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}]}]},
+      {"name": "Overlay", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Dot", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [-40, 0], "sizeDelta": [10, 10]}},
+           {"type": "Image", "fields": {"color": [0, 1, 0, 1]}}]}]}]})"));
+    t_->Step();
+    Pixels p = Read();
+    EXPECT_GT(p.At(10, 10)[0], 200);   // the left camera's canvas
+    EXPECT_LT(p.At(100, 10)[0], 10);   // not in the right camera
+    EXPECT_GT(p.At(24, 64)[1], 200);   // the overlay over it
+    EXPECT_LT(p.At(24, 64)[0], 10);
+    // The camera canvas covers only its camera's viewport, so its box is half the screen.
+    auto corners = SceneObject::Find("Fill")->GetComponent<RectTransform>()->GetWorldCorners();
+    EXPECT_NEAR(corners[2].x, 64, 1e-3);
+}
