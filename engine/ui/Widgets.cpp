@@ -57,17 +57,17 @@ const std::vector<FollowTarget*>& FollowTarget::allFollowers() { return Follower
 void FollowTarget::UpdatePosition() {
     Camera* cam = camera.Get() ? camera.Get() : Camera::main();
     Transform* t = target.Get();
-    Vector3 z = transform()->position();
+    const float depth = transform()->position().z;  // kept: only x and y follow
     if (!cam || !t) {
-        transform()->SetPosition({-100000, -100000, z.z});  // nothing to follow: off screen
+        transform()->SetPosition({-100000, -100000, depth});  // nothing to follow: off screen
         return;
     }
     Vector3 sp = cam->WorldToScreenPoint(t->position() + offset);
     if (sp.z <= 0) {
-        transform()->SetPosition({-100000, -100000, z.z});
+        transform()->SetPosition({-100000, -100000, depth});
         return;
     }
-    transform()->SetPosition({sp.x + screenOffset.x, sp.y + screenOffset.y, z.z});
+    transform()->SetPosition({sp.x + screenOffset.x, sp.y + screenOffset.y, depth});
 }
 
 // ---- DamageNumberLayer ----
