@@ -7,6 +7,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/data/Localization.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/SaveFile.h"
 #include "framework/DataAssets.h"
@@ -79,7 +80,9 @@ void SettingsManager::ApplySettings() {
     clamp01(s->Volume_BGM, Settings{}.Volume_BGM);
     clamp01(s->Volume_SE, Settings{}.Volume_SE);
 
-    // The language is applied by the localisation layer, which reads s->Language.
+    // The language of that place in the language list, when the localisation table has it.
+    static const char* const kLanguageList[Settings::kLanguageCount] = {"English", "日本語", "繁體中文", "简体中文"};
+    engine::Localization::SetLanguage(kLanguageList[s->Language]);
     engine::AudioListener::SetVolume(s->Volume);
     SoundManager::VolumeChange(ConstantScriptable::Sound_BGM, s->Volume_BGM);
     SoundManager::VolumeChange(ConstantScriptable::Sound_SE, s->Volume_SE);

@@ -21,6 +21,8 @@ PACKAGES=(
     libegl-mesa0
     libstb-dev
     libbullet-dev
+    fonts-dejavu-core
+    fonts-wqy-microhei
 )
 
 missing=()

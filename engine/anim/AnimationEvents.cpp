@@ -10,62 +10,27 @@
 namespace engine {
 
 namespace {
-struct Receiver {
-    std::string typeKey;
-    Component* (*caster)(Component*);
-    std::function<void(Component&, const AnimationEvent&)> invoke;
-};
-std::map<std::string, std::vector<Receiver>, std::less<>>& Events() {
-    static std::map<std::string, std::vector<Receiver>, std::less<>> m;
-    return m;
-}
 std::map<std::string, std::function<std::unique_ptr<StateBehaviour>(const Json&, ReadContext&)>, std::less<>>& Behaviours() {
     static std::map<std::string, std::function<std::unique_ptr<StateBehaviour>(const Json&, ReadContext&)>, std::less<>> m;
     return m;
 }
 }  // namespace
 
-void AnimationEvents::AddEntry(std::string name, const char* typeKey, Caster caster, Invoker invoke) {
-    auto& list = Events()[std::move(name)];
-    for (auto& r : list)
-        if (r.typeKey == typeKey) {
-            r.caster = caster;
-            r.invoke = std::move(invoke);
-            return;
-        }
-    list.push_back({typeKey, caster, std::move(invoke)});
-}
-
-bool AnimationEvents::IsRegistered(std::string_view name) { return Events().count(name) > 0; }
-
-bool AnimationEvents::HasReceiver(const SceneObject& object, std::string_view name) {
-    auto it = Events().find(name);
-    if (it == Events().end()) return false;
-    for (const auto& c : object.components())
-        for (const auto& r : it->second)
-            if (r.caster(c.get())) return true;
-    return false;
-}
-
 int AnimationEvents::Dispatch(SceneObject& object, const AnimationEvent& event) {
-    auto it = Events().find(event.function);
-    if (it == Events().end()) return 0;
-    // Receivers may add or remove components: call through handles taken beforehand.
-    std::vector<std::pair<Ref<Component>, const Receiver*>> calls;
-    for (const auto& c : object.components())
-        for (const auto& r : it->second)
-            if (r.caster(c.get())) {
-                calls.emplace_back(Ref<Component>(c.get()), &r);
-                break;
-            }
-    int n = 0;
-    for (auto& [ref, r] : calls) {
-        Component* c = ref.Get();
-        if (!c || c->IsDestroying()) continue;
-        detail::Guard(c, event.function.c_str(), [&] { r->invoke(*c, event); });
-        ++n;
+    MethodArg arg;
+    switch (event.arg) {
+        case AnimationEvent::Arg::Int: arg = MethodArg::Of(event.intParameter); break;
+        case AnimationEvent::Arg::Float: arg = MethodArg::Of(event.floatParameter); break;
+        case AnimationEvent::Arg::String: arg = MethodArg::Of(event.stringParameter); break;
+        default: break;
     }
-    return n;
+    // Untyped parts keep what the clip authored, as the events always passed them.
+    if (arg.kind != MethodArg::Kind::String) arg.stringValue = event.stringParameter;
+    if (arg.kind != MethodArg::Kind::Int && arg.kind != MethodArg::Kind::Float) {
+        arg.intValue = event.intParameter;
+        arg.floatValue = event.floatParameter;
+    }
+    return Methods::Dispatch(object, event.function, arg);
 }
 
 bool StateBehaviours::IsRegistered(std::string_view name) { return Behaviours().count(name) > 0; }

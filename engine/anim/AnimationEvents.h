@@ -1,5 +1,6 @@
 // Animation events: a clip's events call methods by name on the components of the Animator's
-// object. A component type makes a method callable by registering it under a name:
+// object, through the method registry (engine/core/Methods.h). A component type makes a method
+// callable by registering it under a name (here or with Methods::Register, the same table):
 //
 //   engine::AnimationEvents::Register<SheepMuscle>("_SheepSpawn", &SheepMuscle::_SheepSpawn);
 //   engine::AnimationEvents::Register<Fighter>("OnHitEventStart", &Fighter::OnHitEventStart);
@@ -19,6 +20,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
+#include "engine/core/Methods.h"
 
 namespace engine {
 
@@ -26,47 +28,19 @@ class SceneObject;
 
 class AnimationEvents {
 public:
-    template <class T>
-    static void Register(std::string name, void (T::*method)()) {
-        Add<T>(std::move(name), [method](T& t, const AnimationEvent&) { (t.*method)(); });
-    }
-    template <class T>
-    static void Register(std::string name, void (T::*method)(int)) {
-        Add<T>(std::move(name), [method](T& t, const AnimationEvent& e) {
-            (t.*method)(e.arg == AnimationEvent::Arg::Float ? static_cast<int>(e.floatParameter) : e.intParameter);
-        });
-    }
-    template <class T>
-    static void Register(std::string name, void (T::*method)(float)) {
-        Add<T>(std::move(name), [method](T& t, const AnimationEvent& e) {
-            (t.*method)(e.arg == AnimationEvent::Arg::Int ? static_cast<float>(e.intParameter) : e.floatParameter);
-        });
-    }
-    template <class T>
-    static void Register(std::string name, void (T::*method)(const std::string&)) {
-        Add<T>(std::move(name), [method](T& t, const AnimationEvent& e) { (t.*method)(e.stringParameter); });
-    }
-    template <class T>
-    static void Register(std::string name, void (T::*method)(std::string)) {
-        Add<T>(std::move(name), [method](T& t, const AnimationEvent& e) { (t.*method)(e.stringParameter); });
+    // Any method form Methods::Register accepts (nothing, bool, int, float or string).
+    template <class T, class M>
+    static void Register(std::string name, M T::*method) {
+        Methods::Register<T>(std::move(name), method);
     }
 
-    static bool IsRegistered(std::string_view name);
+    static bool IsRegistered(std::string_view name) { return Methods::IsRegistered(name); }
     // True when some component of `object` receives `name`.
-    static bool HasReceiver(const SceneObject& object, std::string_view name);
+    static bool HasReceiver(const SceneObject& object, std::string_view name) {
+        return Methods::HasReceiver(object, name);
+    }
     // Calls every receiver on `object`; returns how many were called.
     static int Dispatch(SceneObject& object, const AnimationEvent& event);
-
-private:
-    using Caster = Component* (*)(Component*);
-    using Invoker = std::function<void(Component&, const AnimationEvent&)>;
-    template <class T>
-    static void Add(std::string name, std::function<void(T&, const AnimationEvent&)> call) {
-        static_assert(std::is_base_of_v<Component, T>);
-        AddEntry(std::move(name), typeid(T).name(), [](Component* c) -> Component* { return dynamic_cast<T*>(c); },
-                 [call = std::move(call)](Component& c, const AnimationEvent& e) { call(static_cast<T&>(c), e); });
-    }
-    static void AddEntry(std::string name, const char* typeKey, Caster caster, Invoker invoke);
 };
 
 }  // namespace engine

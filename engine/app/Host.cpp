@@ -21,6 +21,7 @@
 #include "engine/save/PreferenceStore.h"
 #include "engine/save/SaveFile.h"
 #include "engine/render/RenderModule.h"
+#include "engine/ui/UiModule.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenEngine.h"
@@ -100,6 +101,8 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     AddModule(std::make_unique<TweenEngine>());
     AddModule(std::make_unique<AnimModule>());
     AddModule(std::make_unique<CameraKitModule>());  // virtual cameras drive the camera before it renders
+    // After input (pointers read this frame's devices), before the renderer (it draws the UI).
+    AddModule(std::make_unique<UiModule>());
     AddModule(std::move(render));
 }
 

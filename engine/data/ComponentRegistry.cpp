@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/UiModule.h"
 
 namespace engine {
 
@@ -76,6 +77,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     RegisterPuppetComponents();
     RegisterIKComponents();
     RegisterCameraKitComponents();
+    RegisterUiComponents();
 }
 
 namespace detail {

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/time/Time.h"
@@ -36,6 +37,7 @@ RenderModule::RenderModule(RenderBackendKind kind, int width, int height) : kind
     RenderSettings::Reset();
     QualitySettings::Reset();
     DebugDraw::Clear();
+    Overlay::Clear();
     Pending().clear();
     if (kind == RenderBackendKind::None) return;
     std::string error;

@@ -10,6 +10,7 @@
 #include "TestHost.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/data/Localization.h"
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/SaveFile.h"
 #include "framework/SaveKeyUtility.h"
@@ -73,6 +74,7 @@ TEST_F(SettingsManagerTest, FreshInstallUsesDefaultsAndAppliesThem) {
     EXPECT_FLOAT_EQ(*MixerDb("SE"), -4.0f);
     EXPECT_FLOAT_EQ(*MixerDb("SE_Timeline"), -4.0f);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
+    EXPECT_EQ(engine::Localization::language(), "简体中文");  // language 3 of the list
 }
 
 TEST_F(SettingsManagerTest, SavedRecordIsLoadedInTheNextRun) {
@@ -100,6 +102,7 @@ TEST_F(SettingsManagerTest, ResetRestoresDefaultsButKeepsAndSavesTheLanguage) {
     SettingsManager::Reset();
     const Settings* s = SettingsManager::DSettings();
     EXPECT_EQ(s->Language, 1);
+    EXPECT_EQ(engine::Localization::language(), "日本語");
     EXPECT_EQ(s->CameraSpeed, 5);
     EXPECT_TRUE(s->Vibration);
     EXPECT_EQ(s->ResoIndex, 0);

@@ -13,6 +13,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Overlay.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderSettings.h"
 
 namespace engine::detail {
@@ -103,6 +105,29 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
+// Overlay triangles: screen pixels in, straight-alpha colour times texture out.
+const char* kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kOverlayFragment = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vColor * texture(uTex, vUV); }
+)";
+
 GLuint Compile(GLenum type, const char* src, std::string& error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -190,6 +215,8 @@ struct GlRenderer::Impl {
     std::vector<InstanceSlot> instanceSlots;
     size_t slotInUse = 0;
     GLuint lineVao = 0, lineVbo = 0;
+    GLuint overlay = 0, overlayVao = 0, overlayVbo = 0;
+    GLint uOverlayScreen = -1, uOverlayTex = -1;
     GLuint whiteTex = 0;
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     int fboW = 0, fboH = 0;
@@ -212,6 +239,9 @@ struct GlRenderer::Impl {
         for (auto& slot : instanceSlots) glDeleteBuffers(1, &slot.vbo);
         glDeleteBuffers(1, &lineVbo);
         glDeleteVertexArrays(1, &lineVao);
+        glDeleteBuffers(1, &overlayVbo);
+        glDeleteVertexArrays(1, &overlayVao);
+        glDeleteProgram(overlay);
         for (auto& p : lit) glDeleteProgram(p.id);
         glDeleteProgram(line);
         DropSceneTarget();
@@ -303,6 +333,43 @@ struct GlRenderer::Impl {
         return g.id;
     }
 
+    // The overlay batches of `camera` (null: the screen pass), in submission order. The caller
+    // has set the viewport; positions are mapped from the screen size in pixels.
+    int DrawOverlay(const Camera* camera) {
+        const auto& batches = Overlay::batches();
+        bool any = false;
+        for (const auto& b : batches)
+            if (b.camera == camera) any = true;
+        if (!any) return 0;
+        int calls = 0;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(overlay);
+        glUniform2f(uOverlayScreen, static_cast<float>(std::max(1, Screen::width())),
+                    static_cast<float>(std::max(1, Screen::height())));
+        glUniform1i(uOverlayTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(overlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+        const auto& verts = Overlay::vertices();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(OverlayVertex)), verts.data(),
+                     GL_STREAM_DRAW);
+        for (const auto& b : batches) {
+            if (b.camera != camera) continue;
+            glBindTexture(GL_TEXTURE_2D, TextureId(b.texture));
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+            ++calls;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        return calls;
+    }
+
     // Frees GPU copies of meshes and textures nobody holds any more.
     void Collect() {
         for (auto it = meshes.begin(); it != meshes.end();) {
@@ -371,6 +438,21 @@ bool GlRenderer::Init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(LineVertex), reinterpret_cast<void*>(12));
+    glBindVertexArray(0);
+    g.overlay = Link(kOverlayVertex, kOverlayFragment, error);
+    if (!g.overlay) return false;
+    g.uOverlayScreen = glGetUniformLocation(g.overlay, "uScreen");
+    g.uOverlayTex = glGetUniformLocation(g.overlay, "uTex");
+    glGenVertexArrays(1, &g.overlayVao);
+    glGenBuffers(1, &g.overlayVbo);
+    glBindVertexArray(g.overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.overlayVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(8));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), reinterpret_cast<void*>(16));
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &g.whiteTex);
@@ -730,6 +812,10 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
         glBindVertexArray(0);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+
+        // This camera's canvases: over the whole picture, clipped to the camera's viewport.
+        glViewport(0, 0, sceneW_, sceneH_);
+        stats.drawCalls += g.DrawOverlay(cam);
     }
 
     // Scale the picture to the screen.
@@ -739,6 +825,9 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
                       sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
+    // Screen-space canvases at full resolution, over every camera.
+    glViewport(0, 0, sw, sh);
+    stats.drawCalls += g.DrawOverlay(nullptr);
     if (++g.frame % 120 == 0) g.Collect();
 }
 
