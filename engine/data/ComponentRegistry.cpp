@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -70,6 +71,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<FixedJoint>("FixedJoint");
     Register<HingeJoint>("HingeJoint");
     Register<SpringJoint>("SpringJoint");
+    RegisterLocomotionKit();
 }
 
 namespace detail {
