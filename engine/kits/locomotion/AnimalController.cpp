@@ -118,7 +118,9 @@ void AnimalController::Awake() {
     SetGear(startGear);
 }
 
-void AnimalController::OnEnable() {
+void AnimalController::OnEnable() { TakeHold(); }
+
+void AnimalController::TakeHold() {
     Rigidbody* rb = body_.Get();
     if (!rb || holding_) return;
     holding_ = true;
@@ -170,12 +172,14 @@ void AnimalController::CheckGround(Vector3 pivot) {
 }
 
 void AnimalController::FixedUpdate() {
+    if (!body_) body_ = owner()->GetComponent<Rigidbody>();  // added after the controller
     Rigidbody* rb = body_.Get();
     if (!rb) {
         if (!warnedNoBody_) Log::Warning("AnimalController: no Rigidbody on its object", owner());
         warnedNoBody_ = true;
         return;
     }
+    TakeHold();
     const bool jumpAsked = jumpRequest_;
     jumpRequest_ = false;
     if (rb->isKinematic()) {

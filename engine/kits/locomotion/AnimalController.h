@@ -23,7 +23,16 @@
 // - While enabled the controller owns its body's upright pose and grip: it freezes the body's
 //   x and z rotation and makes its solid colliders frictionless (it sets the velocity itself);
 //   disabling it gives back the constraints and materials they had, and forgets the move
-//   direction and any jump request. A kinematic body is left alone.
+//   direction and any jump request. A kinematic body is left alone. The cast sees every
+//   collider on the mask but the body's own: keep the animal's other bodies (ragdoll parts,
+//   riders) on layers outside it.
+//
+// Authored in a template, e.g.:
+//   { "type": "AnimalController", "fields": {
+//       "speedGears": [ { "name": "Walk", "speed": 1.5, "turnSpeed": 120 },
+//                       { "name": "Run", "speed": 7, "turnSpeed": 180, "animatorSpeed": 1 } ],
+//       "jumpHeight": 0.25, "jumpHeightMultiplier": 7, "groundLayers": [ "Default", "Ground" ],
+//       "forwardSpeedParameter": "Speed", "groundedParameter": "Grounded" } }
 // - Animator: after each step the parameters named below are written on `animator` (the
 //   first Animator on the object or its children when not set); an empty name, or a
 //   parameter the controller does not have, is skipped.
@@ -119,6 +128,7 @@ private:
         Ref<Collider> collider;
         PhysicMaterial material;
     };
+    void TakeHold();  // the upright constraints and frictionless colliders
     void CheckGround(Vector3 pivot);
     void WriteAnimator(bool jumped);
 

@@ -25,6 +25,7 @@ void AnimalFootsteps::Awake() {
 }
 
 void AnimalFootsteps::FixedUpdate() {
+    if (!controller) controller = owner()->GetComponentInParent<AnimalController>(true);
     AnimalController* c = controller.Get();
     Rigidbody* rb = c ? c->rigidbody() : nullptr;
     if (!rb) return;

@@ -42,6 +42,7 @@ Vector3 AnimalInput::ToWorld(Vector2 stick) const {
 }
 
 void AnimalInput::Update() {
+    if (!controller) controller = owner()->GetComponentInParent<AnimalController>(true);
     AnimalController* c = controller.Get();
     if (!c) return;
     Vector2 stick = moveSource_ ? moveSource_() : moveInput;

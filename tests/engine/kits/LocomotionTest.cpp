@@ -307,6 +307,22 @@ TEST_F(Locomotion, InputSwitchStopsTheAnimalAndTakesASource) {
     EXPECT_GT(Peak(0.5f), 1.0f);
 }
 
+TEST_F(Locomotion, BuiltInCodeTheBodyMayComeAfterTheController) {
+    Boot();
+    SceneObject* calf = SceneObject::Create("Calf");
+    calf->transform()->SetPosition({5, 0.01f, 0});
+    auto* c = calf->AddComponent<AnimalController>();
+    host->Step(2, kDt);  // no body yet: nothing happens
+    calf->AddComponent<Rigidbody>();
+    calf->AddComponent<SphereCollider>()->SetCenter({0, 0.5f, 0});
+    host->Step(5, kDt);
+    c->Move({0, 0, 1});
+    Seconds(1);
+    EXPECT_TRUE(c->isGrounded());
+    EXPECT_GT(calf->transform()->position().z, 1.0f);
+    EXPECT_EQ(calf->GetComponent<SphereCollider>()->material().dynamicFriction, 0);
+}
+
 TEST_F(Locomotion, KinematicBodyIsLeftAlone) {
     Boot();
     body->SetKinematic(true);
