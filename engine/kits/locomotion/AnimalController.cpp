@@ -204,13 +204,12 @@ void AnimalController::FixedUpdate() {
     float amount = std::min(1.0f, wish.Magnitude());
     Vector3 wishDir = wish.Normalized();
     float yawRate = 0;  // degrees per second, positive turns right
-    float facing = 0;
-    if (amount > 1e-3f && g.turnSpeed > 0) {
+    float facing = 0;   // how far the heading points the wished way: 0 to 1
+    if (amount > 1e-3f) {
+        facing = std::max(0.0f, Vector3::Dot(heading, wishDir));
         float angle = std::atan2(Vector3::Cross(heading, wishDir).y, Vector3::Dot(heading, wishDir)) * kRadToDeg;
-        yawRate = std::clamp(angle / dt, -g.turnSpeed, g.turnSpeed);
-        facing = std::max(0.0f, Vector3::Dot(heading, wishDir));
-    } else if (amount > 1e-3f) {
-        facing = std::max(0.0f, Vector3::Dot(heading, wishDir));
+        float turn = std::max(0.0f, g.turnSpeed);
+        yawRate = std::clamp(angle / dt, -turn, turn);
     }
     rb->SetAngularVelocity({0, yawRate * kDegToRad, 0});
 
@@ -228,7 +227,8 @@ void AnimalController::FixedUpdate() {
 
     bool jumped = false;
     Vector3 next;
-    const Vector3 gravity = Physics::gravity() * (rb->useGravity() ? std::max(0.0f, gravityMultiplier) : 1.0f);
+    const float scale = rb->useGravity() ? std::max(0.0f, gravityMultiplier) : 1.0f;
+    const Vector3 gravity = Physics::gravity() * scale;
     if (grounded_ && jumpAsked) {
         // The take-off speed whose apex, stepped at dt, is the jump height.
         float height = std::max(0.0f, jumpHeight * jumpHeightMultiplier);
@@ -249,8 +249,8 @@ void AnimalController::FixedUpdate() {
     } else {
         next = flat + Vector3::Up() * velocity.y;
     }
-    if (!grounded_ && rb->useGravity() && gravityMultiplier != 1)
-        rb->AddForce(Physics::gravity() * (gravityMultiplier - 1), ForceMode::Acceleration);
+    if (!grounded_ && rb->useGravity() && scale != 1)
+        rb->AddForce(Physics::gravity() * (scale - 1), ForceMode::Acceleration);
     rb->SetVelocity(next);
 
     forwardSpeed_ = Vector3::Dot(flat, heading);

@@ -18,14 +18,17 @@
 //   engine's gravity.
 // - Jump(): a request taken at the next physics step: the body leaves the ground with the
 //   vertical speed that carries it `jumpHeight` × `jumpHeightMultiplier` high (its apex as
-//   stepped at the fixed step, under the scaled gravity). A request while
-//   airborne, disabled or with a kinematic body is dropped, never kept for later.
+//   stepped at the fixed step, under the scaled gravity). A request while airborne,
+//   disabled or with a kinematic body is dropped, never kept for later.
 // - While enabled the controller owns its body's upright pose and grip: it freezes the body's
 //   x and z rotation and makes its solid colliders frictionless (it sets the velocity itself);
 //   disabling it gives back the constraints and materials they had, and forgets the move
 //   direction and any jump request. A kinematic body is left alone. The cast sees every
 //   collider on the mask but the body's own: keep the animal's other bodies (ragdoll parts,
 //   riders) on layers outside it.
+// - Animator: every physics step the parameters named below are written on `animator` (the
+//   first Animator on the object or its children when not set); an empty name, or a
+//   parameter the animator does not have, is skipped.
 //
 // Authored in a template, e.g.:
 //   { "type": "AnimalController", "fields": {
@@ -33,9 +36,6 @@
 //                       { "name": "Run", "speed": 7, "turnSpeed": 180, "animatorSpeed": 1 } ],
 //       "jumpHeight": 0.25, "jumpHeightMultiplier": 7, "groundLayers": [ "Default", "Ground" ],
 //       "forwardSpeedParameter": "Speed", "groundedParameter": "Grounded" } }
-// - Animator: after each step the parameters named below are written on `animator` (the
-//   first Animator on the object or its children when not set); an empty name, or a
-//   parameter the controller does not have, is skipped.
 // Main thread only.
 #pragma once
 
