@@ -1,6 +1,15 @@
 #include "audio/AudioComponents.h"
 
+#include "audio/BGMManager.h"
+#include "audio/SEBehavior.h"
+#include "audio/SoundEvent.h"
 #include "audio/SoundManager.h"
+#include "engine/anim/StateBehaviour.h"
 #include "engine/data/ComponentRegistry.h"
 
-void RegisterAudioComponents() { engine::ComponentRegistry::Register<SoundManager>("SoundManager"); }
+void RegisterAudioComponents() {
+    engine::ComponentRegistry::Register<SoundManager>("SoundManager");
+    engine::ComponentRegistry::Register<BGMManager>("BGMManager");
+    engine::ComponentRegistry::Register<SoundEvent>("SoundEvent");
+    engine::StateBehaviours::Register<SEBehavior>("SEBehavior");
+}

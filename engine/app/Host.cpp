@@ -14,6 +14,7 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
+#include "engine/kits/camera/CameraKitModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
@@ -98,6 +99,7 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
     AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
     AddModule(std::make_unique<AnimModule>());
+    AddModule(std::make_unique<CameraKitModule>());  // virtual cameras drive the camera before it renders
     AddModule(std::move(render));
 }
 

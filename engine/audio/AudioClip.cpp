@@ -179,6 +179,20 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
 
 void AudioClip::ClearCache() { Cache().byPath.clear(); }
 
+int AudioClip::UnloadUnused() {
+    int dropped = 0;
+    auto& byPath = Cache().byPath;
+    for (auto it = byPath.begin(); it != byPath.end();) {
+        if (it->second && it->second.use_count() == 1) {
+            it = byPath.erase(it);
+            ++dropped;
+        } else {
+            ++it;
+        }
+    }
+    return dropped;
+}
+
 bool Codec<AudioClipPtr>::Read(const Json& j, AudioClipPtr& v, ReadContext& ctx) {
     if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
         v.reset();

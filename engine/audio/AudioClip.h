@@ -35,6 +35,9 @@ public:
                                                         std::vector<int16_t> samples);
     // Forgets every cached clip (a new Host starts with new asset roots).
     static void ClearCache();
+    // Forgets the cached clips that nothing else holds (after a scene change); paths that
+    // failed stay remembered so they are reported once. Returns how many were dropped.
+    static int UnloadUnused();
 
     const std::string& path() const { return path_; }   // asset path, as loaded
     std::string name() const;                           // file name without folder and extension

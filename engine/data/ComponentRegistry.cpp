@@ -9,7 +9,10 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/kits/camera/VirtualCamera.h"
+#include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
+#include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joints.h"
@@ -71,7 +74,10 @@ void ComponentRegistry::RegisterEngineComponents() {
     Register<FixedJoint>("FixedJoint");
     Register<HingeJoint>("HingeJoint");
     Register<SpringJoint>("SpringJoint");
-    RegisterLocomotionKit();
+    RegisterPuppetComponents();
+    RegisterIKComponents();
+    RegisterCameraKitComponents();
+    RegisterLocomotionKitComponents();
 }
 
 namespace detail {

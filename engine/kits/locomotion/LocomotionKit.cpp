@@ -8,7 +8,7 @@
 
 namespace engine {
 
-void RegisterLocomotionKit() {
+void RegisterLocomotionKitComponents() {
     ComponentRegistry::Register<AnimalController>("AnimalController");
     ComponentRegistry::Register<AnimalInput>("AnimalInput");
     ComponentRegistry::Register<AnimalFootsteps>("AnimalFootsteps");

@@ -7,6 +7,6 @@ namespace engine {
 
 // Registers the kit's component types: "AnimalController", "AnimalInput", "AnimalFootsteps",
 // "AnimalLookAt".
-void RegisterLocomotionKit();
+void RegisterLocomotionKitComponents();
 
 }  // namespace engine

@@ -88,6 +88,17 @@ TEST(AudioClipData, ClipListsInARecordAreReadByPathAndWrittenBack) {
     EXPECT_EQ(out["list"], engine::Json::parse(R"(["sounds/se_000.wav", null, "sounds/se_001.wav"])"));
 }
 
+TEST(AudioClipCache, UnloadUnusedDropsOnlyClipsNothingElseHolds) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    engine::AudioClipPtr held = engine::AudioClip::Load("sounds/se_001.wav");
+    uint64_t droppedId = engine::AudioClip::Load("sounds/se_002.wav")->id();
+    ASSERT_TRUE(held);
+    EXPECT_GE(engine::AudioClip::UnloadUnused(), 1);
+    EXPECT_EQ(engine::AudioClip::Load("sounds/se_001.wav"), held);
+    EXPECT_NE(engine::AudioClip::Load("sounds/se_002.wav")->id(), droppedId);  // read again
+}
+
 TEST(AudioClipDecode, WavSampleFormatsBecome16Bit) {
     struct Case {
         uint16_t format, channels, bits;

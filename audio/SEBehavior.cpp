@@ -1,0 +1,5 @@
+#include "audio/SEBehavior.h"
+
+#include "audio/SoundManager.h"
+
+void SEBehavior::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) { SoundManager::PlaySound(index); }

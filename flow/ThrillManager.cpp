@@ -1,0 +1,6 @@
+#include "flow/ThrillManager.h"
+
+DisasterLevel ThrillManager::CurrentLevel() {
+    ThrillManager* m = Instance();
+    return m ? m->CurrentDisasterLV : DisasterLevel::E;
+}
