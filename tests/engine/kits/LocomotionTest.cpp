@@ -142,6 +142,16 @@ TEST_F(Locomotion, HeldForwardMovesSpeedTimesTimeInEachGear) {
     }
 }
 
+TEST_F(Locomotion, AtSixtyFramesASecondTheDistanceIsTheSame) {
+    Boot();
+    controller->Trot();
+    Vector3 start = Pos();
+    input->moveInput = {0, 1};
+    host->Step(120, 1.0f / 60);  // 2 s of frames that do not line up with the physics steps
+    float moved = Pos().z - start.z;
+    EXPECT_NEAR(moved, 3.5f * 2 - 3.5f * 3.5f / 60, 3.5f * kDt * 1.5f);
+}
+
 TEST_F(Locomotion, GearChangeWhileRunningChangesSpeed) {
     Boot();
     input->moveInput = {0, 1};
