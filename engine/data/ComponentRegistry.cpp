@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/kits/camera/VirtualCamera.h"
 #include "engine/kits/ik/IKComponents.h"
+#include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/physics/Collider.h"
@@ -78,6 +79,7 @@ void ComponentRegistry::RegisterEngineComponents() {
     RegisterIKComponents();
     RegisterCameraKitComponents();
     RegisterUiComponents();
+    RegisterLocomotionKitComponents();
 }
 
 namespace detail {
