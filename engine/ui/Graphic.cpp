@@ -83,15 +83,13 @@ const std::shared_ptr<Texture>& Image::texture() {
 }
 
 namespace {
-// The point where a ray from the box's centre at `angle` (radians, 0 = +x, counter-clockwise)
-// leaves the box.
-Vector2 OnBox(const UiRect& r, float angle) {
-    float cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+// The point where a ray from `pivot` (inside or on the box) at `angle` leaves the box.
+Vector2 OnBoxFrom(const UiRect& r, Vector2 pivot, float angle) {
     float dx = std::cos(angle), dy = std::sin(angle);
-    float tx = std::fabs(dx) > 1e-6f ? (r.width / 2) / std::fabs(dx) : 1e30f;
-    float ty = std::fabs(dy) > 1e-6f ? (r.height / 2) / std::fabs(dy) : 1e30f;
-    float t = std::min(tx, ty);
-    return {cx + dx * t, cy + dy * t};
+    float tx = dx > 1e-6f ? (r.xMax() - pivot.x) / dx : dx < -1e-6f ? (r.x - pivot.x) / dx : 1e30f;
+    float ty = dy > 1e-6f ? (r.yMax() - pivot.y) / dy : dy < -1e-6f ? (r.y - pivot.y) / dy : 1e30f;
+    float t = std::max(0.0f, std::min(tx, ty));
+    return {pivot.x + dx * t, pivot.y + dy * t};
 }
 Vector2 UvAt(const UiRect& r, Vector2 p) {
     return {r.width > 0 ? (p.x - r.x) / r.width : 0, r.height > 0 ? (p.y - r.y) / r.height : 0};
@@ -131,17 +129,36 @@ void Image::Build(UiMesh& mesh, const UiRect& boxIn, Color c) {
             mesh.Quad(tex, x0, y0, x1, y1, u0, v0, u1, v1, c);
             return;
         }
-        // Radial: a fan from the centre, starting at the origin side, sweeping f of a turn.
+        // Radial: a fan from a pivot sweeping f of its range: the centre and a full turn
+        // (Radial360), the middle of the origin edge and half a turn (Radial180, origins bottom,
+        // left, top, right), or the origin corner and a quarter turn (Radial90, origins
+        // bottom-left, top-left, top-right, bottom-right).
         constexpr float kPi = 3.14159265f;
-        float start = fillOrigin == 1 ? 0 : fillOrigin == 2 ? kPi / 2 : fillOrigin == 3 ? kPi : -kPi / 2;
-        float sweep = 2 * kPi * f * (fillClockwise ? -1.0f : 1.0f);
-        int steps = std::max(4, static_cast<int>(std::ceil(64 * f)));
-        Vector2 centre{box.x + box.width / 2, box.y + box.height / 2};
-        Vector2 uc = UvAt(box, centre);
-        Vector2 prev = OnBox(box, start);
+        const int origin = std::clamp(fillOrigin, 0, 3);
+        Vector2 pivot{box.x + box.width / 2, box.y + box.height / 2};
+        float start = 0, range = 2 * kPi;
+        if (fillMethod == FillMethod::Radial360) {
+            start = origin == 1 ? 0 : origin == 2 ? kPi / 2 : origin == 3 ? kPi : -kPi / 2;
+        } else {
+            const float ccwStart[4] = {0, -kPi / 2, kPi, kPi / 2};
+            range = fillMethod == FillMethod::Radial180 ? kPi : kPi / 2;
+            start = ccwStart[origin];
+            if (fillMethod == FillMethod::Radial180) {
+                const Vector2 edge[4] = {{pivot.x, box.y}, {box.x, pivot.y}, {pivot.x, box.yMax()}, {box.xMax(), pivot.y}};
+                pivot = edge[origin];
+            } else {
+                const Vector2 corner[4] = {{box.x, box.y}, {box.x, box.yMax()}, {box.xMax(), box.yMax()}, {box.xMax(), box.y}};
+                pivot = corner[origin];
+            }
+            if (fillClockwise) start += range;  // clockwise sweeps the same range from its other end
+        }
+        float sweep = range * f * (fillClockwise ? -1.0f : 1.0f);
+        int steps = std::max(4, static_cast<int>(std::ceil(64 * f * range / (2 * kPi))));
+        Vector2 uc = UvAt(box, pivot);
+        Vector2 prev = OnBoxFrom(box, pivot, start);
         for (int i = 1; i <= steps; ++i) {
-            Vector2 next = OnBox(box, start + sweep * static_cast<float>(i) / static_cast<float>(steps));
-            mesh.Triangle(tex, centre, prev, next, uc, UvAt(box, prev), UvAt(box, next), c);
+            Vector2 next = OnBoxFrom(box, pivot, start + sweep * static_cast<float>(i) / static_cast<float>(steps));
+            mesh.Triangle(tex, pivot, prev, next, uc, UvAt(box, prev), UvAt(box, next), c);
             prev = next;
         }
         return;

@@ -8,9 +8,9 @@
 // their box (see EventSystem).
 //
 // Image: a sprite (texture path under the asset roots, "textures/x.png") or plain colour;
-// Filled images show fillAmount of the box by fillMethod (horizontal, vertical, or radial from
-// the centre; Radial90/180 fill like Radial360); preserveAspect fits the sprite's aspect inside
-// the box; cornerRadius > 0 draws a rounded rectangle (Simple only). Sliced and Tiled draw as
+// Filled images show fillAmount of the box by fillMethod (horizontal, vertical, or radial: a
+// full turn about the centre, half a turn about an edge's middle, a quarter about a corner);
+// preserveAspect fits the sprite's aspect inside the box; cornerRadius > 0 draws a rounded rectangle (Simple only). Sliced and Tiled draw as
 // Simple. RawImage: a texture (path or set from code) and the UV rectangle shown.
 #pragma once
 
@@ -76,7 +76,7 @@ public:
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1;
-    int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0;      // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right, 2 top, 3 left; Radial180: 0 bottom, 1 left, 2 top, 3 right; Radial90: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right
     bool fillClockwise = true;
     bool preserveAspect = false;
     float cornerRadius = 0;  // local units; the rounded variant

@@ -406,3 +406,53 @@ TEST(UiTweens, WidgetAndAudioTweensMoveTheirValueAndDieWithTheObject) {
     EXPECT_FALSE(longer.IsActive());
     EXPECT_FALSE(DoFade(static_cast<Graphic*>(nullptr), 1, 1).Valid());
 }
+
+namespace {
+
+// Whether any triangle of the mesh covers point p.
+bool Covers(const UiMesh& mesh, Vector2 p) {
+    for (const auto& part : mesh.parts)
+        for (size_t i = 0; i + 2 < part.vertices.size(); i += 3) {
+            const auto &a = part.vertices[i], &b = part.vertices[i + 1], &c = part.vertices[i + 2];
+            auto side = [&](const OverlayVertex& u, const OverlayVertex& v) {
+                return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x);
+            };
+            float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
+            if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
+        }
+    return false;
+}
+
+TEST(UiWidgets, RadialFillsSweepTheirOwnRangeAboutTheirPivot) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    auto* image = SceneObject::Create("Fill")->AddComponent<Image>();
+    image->type = ImageType::Filled;
+    image->fillAmount = 0.5f;
+    struct Case {
+        const char* name;
+        FillMethod method;
+        int origin;
+        bool clockwise;
+        Vector2 inside, outside;
+    } cases[] = {
+        {"quarter from bottom-left, counter-clockwise", FillMethod::Radial90, 0, false, {90, 10}, {10, 90}},
+        {"quarter from bottom-left, clockwise", FillMethod::Radial90, 0, true, {10, 90}, {90, 10}},
+        {"quarter from top-right", FillMethod::Radial90, 2, false, {10, 90}, {90, 10}},
+        {"half from the bottom edge", FillMethod::Radial180, 0, false, {90, 50}, {10, 50}},
+        {"half from the left edge", FillMethod::Radial180, 1, false, {50, 10}, {50, 90}},
+        {"full turn from the bottom", FillMethod::Radial360, 0, false, {90, 50}, {10, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image->fillMethod = c.method;
+        image->fillOrigin = c.origin;
+        image->fillClockwise = c.clockwise;
+        UiMesh mesh;
+        image->Build(mesh, {0, 0, 100, 100}, {1, 1, 1, 1});
+        EXPECT_TRUE(Covers(mesh, c.inside));
+        EXPECT_FALSE(Covers(mesh, c.outside));
+    }
+}
+
+}  // namespace
