@@ -221,7 +221,7 @@ bool InputScript::Apply(const InputEvent& e) {
             }
             return false;
         }
-        case InputEvent::Device::Touch: Input::SetTouch(std::stoi(e.control), {e.x, e.y}, e.value != 0); return true;
+        case InputEvent::Device::Touch: Input::SetTouch(std::stoi(e.control), {e.x, e.y}, e.value != 0, e.value); return true;
     }
     return false;
 }
@@ -382,7 +382,7 @@ void InputModule::PollDevices() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 Vector2 p{ev.tfinger.x * Screen::width(), (1.0f - ev.tfinger.y) * h};
-                Input::SetTouch(static_cast<int>(ev.tfinger.fingerId & 0x7fffffff), p, ev.type != SDL_FINGERUP);
+                Input::SetTouch(static_cast<int>(ev.tfinger.fingerId & 0x7fffffff), p, ev.type != SDL_FINGERUP, ev.tfinger.pressure);
                 break;
             }
             default: break;
