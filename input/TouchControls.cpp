@@ -65,11 +65,11 @@ void ConnectTouchControls() {
     engine::TouchSink sink;
     sink.value = [](const std::string& target, float value) {
         // A target that names no pad control feeds nothing.
-        if (auto c = PadControlFromTouchTarget(target)) InputUtility::ActiveDevice().SubmitValue(*c, value);
+        if (auto c = PadControlFromTouchTarget(target)) InputUtility::FeedDevice().SubmitValue(*c, value);
     };
     sink.stick = [](const std::string& target, engine::Vector2 v) {
-        if (target == "RightStick") InputUtility::ActiveDevice().SubmitRightStick(v);
-        else InputUtility::ActiveDevice().SubmitLeftStick(v);
+        if (target == "RightStick") InputUtility::FeedDevice().SubmitRightStick(v);
+        else InputUtility::FeedDevice().SubmitLeftStick(v);
     };
     engine::TouchControl::SetSink(std::move(sink));
 }
