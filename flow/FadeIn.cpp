@@ -18,5 +18,5 @@ void FadeIn::FadeInStart() {
     engine::Image* i = image.Get();
     if (!i) return;
     i->color.a = 1;
-    engine::DoFade(i, 0, duration).SetUpdate(true);
+    engine::DoFade(i, 0, duration).SetEase(engine::Ease::Linear).SetUpdate(true);
 }
