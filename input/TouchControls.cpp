@@ -1,8 +1,11 @@
 #include "input/TouchControls.h"
 
 #include <array>
+#include <set>
 #include <string>
 #include <utility>
+
+#include "engine/core/Log.h"
 
 
 void TouchButtonControl::Describe(engine::Schema<TouchButtonControl>& s) {
@@ -64,8 +67,14 @@ std::optional<PadControl> PadControlFromTouchTarget(std::string_view target) {
 void ConnectTouchControls() {
     engine::TouchSink sink;
     sink.value = [](const std::string& target, float value) {
-        // A target that names no pad control feeds nothing.
-        if (auto c = PadControlFromTouchTarget(target)) InputUtility::FeedDevice().SubmitValue(*c, value);
+        if (auto c = PadControlFromTouchTarget(target)) {
+            InputUtility::FeedDevice().SubmitValue(*c, value);
+            return;
+        }
+        // Authored data: say so once per name; the control feeds nothing.
+        static std::set<std::string> reported;
+        if (reported.insert(target).second)
+            engine::Log::Error("touch control target \"" + target + "\" names no pad control");
     };
     sink.stick = [](const std::string& target, engine::Vector2 v) {
         if (target == "RightStick") InputUtility::FeedDevice().SubmitRightStick(v);
