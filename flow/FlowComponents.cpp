@@ -1,7 +1,9 @@
 #include "flow/FlowComponents.h"
 
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "flow/EraManager.h"
+#include "flow/FadeIn.h"
 #include "flow/LoadSceneAcync.h"
 #include "flow/SceneChanger.h"
 #include "flow/SceneLoaders.h"
@@ -20,4 +22,7 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<SceneMaster>("SceneMaster");
     ComponentRegistry::Register<JumpScene>("JumpScene");
     ComponentRegistry::Register<TitleStartButton>("TitleStartButton");
+    ComponentRegistry::Register<FadeIn>("FadeIn");
+    engine::Methods::Register<TitleStartButton>("StartGame", &TitleStartButton::StartGame);
+    engine::Methods::Register<LoadSceneAcync>("StartButtonPressed", &LoadSceneAcync::StartButtonPressed);
 }

@@ -14,6 +14,7 @@ constexpr float kActivateAt = 0.8f;
 }  // namespace
 
 void LoadSceneAcync::Describe(engine::Schema<LoadSceneAcync>& s) {
+    s.Field("loadSlider", &LoadSceneAcync::loadSlider);
     s.Field("animator", &LoadSceneAcync::animator);
     s.Field("sceneName", &LoadSceneAcync::sceneName);
     s.Field("sliderMoveSpeed", &LoadSceneAcync::sliderMoveSpeed);
@@ -59,6 +60,7 @@ engine::Routine LoadSceneAcync::LoadRoutine() {
         }
         float t = std::clamp(sliderMoveSpeed * engine::Time::deltaTime(), 0.0f, 1.0f);
         shownProgress_ += (asyncLoad->progress() - shownProgress_) * t;
+        if (engine::Slider* slider = loadSlider.Get()) slider->SetValueWithoutNotify(shownProgress_);
         if (engine::Animator* a = animator.Get()) a->Play(kProgressState, 0, shownProgress_);
         if (shownProgress_ > kActivateAt) asyncLoad->allowSceneActivation = true;
         co_await engine::NextFrame{};

@@ -11,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Schema.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Selectable.h"
 #include "framework/SingletonComponent.h"
 
 class LoadSceneAcync : public SingletonComponent<LoadSceneAcync> {
@@ -24,6 +25,7 @@ public:
 
     float shownProgress() const { return shownProgress_; }
 
+    engine::Ref<engine::Slider> loadSlider;    // shows the progress
     engine::Ref<engine::Animator> animator;    // plays the progress, frozen
     std::string sceneName;                     // the target
     float sliderMoveSpeed = 5;                 // smoothing of the shown progress, per second

@@ -6,5 +6,7 @@
 #include "input/InputUtility.h"
 
 void TitleStartButton::Update() {
-    if (InputUtility::GetButtonDown("Jump") || engine::Input::GetButtonDown("Submit")) SceneChanger::Load(SceneName::City);
+    if (InputUtility::GetButtonDown("Jump") || engine::Input::GetButtonDown("Submit")) StartGame();
 }
+
+void TitleStartButton::StartGame() { SceneChanger::Load(SceneName::City); }

@@ -8,4 +8,5 @@
 class TitleStartButton : public engine::Component {
 public:
     void Update() override;
+    void StartGame();
 };

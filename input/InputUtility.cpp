@@ -144,6 +144,8 @@ InputDevice& InputUtility::ActiveDevice() {
     return s.device;
 }
 
+InputDevice& InputUtility::FeedDevice() { return State().device; }
+
 void InputUtility::Forget() {
     DeviceState& s = State();
     s.device.Clear();

@@ -95,6 +95,9 @@ private:
 class InputUtility {
 public:
     static InputDevice& ActiveDevice();
+    // The same device without the frame's refresh: for sources that submit before anything
+    // reads the frame (the touch layer), whose values must reach this frame's refresh.
+    static InputDevice& FeedDevice();
 
     static engine::Vector2 LeftStick();
     static engine::Vector2 RightStick();

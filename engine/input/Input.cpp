@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -380,19 +382,21 @@ void Input::SetPadAxis(int pad, GamepadAxis a, float value) {
     S().pads[pad].axes[static_cast<int>(a)] = std::clamp(value, lo, 1.0f);
 }
 
-void Input::SetTouch(int fingerId, Vector2 position, bool down) {
+void Input::SetTouch(int fingerId, Vector2 position, bool down, float pressure) {
     State& s = S();
+    pressure = std::isfinite(pressure) && pressure > 0 ? std::min(pressure, 1.0f) : 1.0f;
     TouchSlot* slot = nullptr;
     for (auto& t : s.touches)
         if (t.active && t.touch.fingerId == fingerId && t.touch.phase != TouchPhase::Ended) slot = &t;
     if (down) {
         if (!slot) {
             if (touchCount() >= kMaxTouches) return;
-            s.touches.push_back({true, {fingerId, position, {}, TouchPhase::Began}, false});
+            s.touches.push_back({true, {fingerId, position, {}, TouchPhase::Began, pressure}, false});
             return;
         }
         slot->touch.deltaPosition = slot->touch.deltaPosition + (position - slot->touch.position);
         slot->touch.position = position;
+        slot->touch.pressure = pressure;
         if (slot->touch.phase != TouchPhase::Began) slot->touch.phase = TouchPhase::Moved;
     } else if (slot) {
         slot->touch.deltaPosition = slot->touch.deltaPosition + (position - slot->touch.position);

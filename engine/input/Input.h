@@ -37,6 +37,7 @@ struct Touch {
     Vector2 position;       // screen pixels, bottom-left origin
     Vector2 deltaPosition;  // since last frame
     TouchPhase phase = TouchPhase::Began;
+    float pressure = 1;     // 0..1; 1 where the device reports none
 };
 
 enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
@@ -130,7 +131,7 @@ public:
     static void ConnectPad(int pad, bool connected, std::string name = "Gamepad");
     static void SetPadButton(int pad, GamepadButton b, bool down);
     static void SetPadAxis(int pad, GamepadAxis a, float value);
-    static void SetTouch(int fingerId, Vector2 position, bool down);
+    static void SetTouch(int fingerId, Vector2 position, bool down, float pressure = 1);
     static void EndFrame(float unscaledDelta);  // eases key axes, counts rumble down
     struct RumbleState {
         float low = 0, high = 0, remaining = 0;

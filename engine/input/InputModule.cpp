@@ -221,7 +221,7 @@ bool InputScript::Apply(const InputEvent& e) {
             }
             return false;
         }
-        case InputEvent::Device::Touch: Input::SetTouch(std::stoi(e.control), {e.x, e.y}, e.value != 0); return true;
+        case InputEvent::Device::Touch: Input::SetTouch(std::stoi(e.control), {e.x, e.y}, e.value != 0, e.value); return true;
     }
     return false;
 }
@@ -337,6 +337,9 @@ void InputModule::PollDevices() {
                 if (!ev.key.repeat) Input::SetKey(FromSdl(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
                 break;
             case SDL_MOUSEMOTION:
+                // SDL mirrors touches as a mouse; they already arrive as fingers, and a mirrored
+                // click would also press the mouse bindings (a tap on a touch button attacking).
+                if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
                 if (SDL_GetRelativeMouseMode()) {
                     Input::AddMouseDelta({static_cast<float>(ev.motion.xrel), static_cast<float>(-ev.motion.yrel)});
                 } else {
@@ -350,6 +353,7 @@ void InputModule::PollDevices() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID) break;
                 if (int b = MouseButtonIndex(ev.button.button); b >= 0)
                     Input::SetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b), ev.type == SDL_MOUSEBUTTONDOWN);
                 break;
@@ -382,7 +386,7 @@ void InputModule::PollDevices() {
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 Vector2 p{ev.tfinger.x * Screen::width(), (1.0f - ev.tfinger.y) * h};
-                Input::SetTouch(static_cast<int>(ev.tfinger.fingerId & 0x7fffffff), p, ev.type != SDL_FINGERUP);
+                Input::SetTouch(static_cast<int>(ev.tfinger.fingerId & 0x7fffffff), p, ev.type != SDL_FINGERUP, ev.tfinger.pressure);
                 break;
             }
             default: break;

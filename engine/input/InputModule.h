@@ -16,8 +16,8 @@
 // mouse ("0".."4" or "left", "right", "middle" buttons; "x", "y" position in pixels; "dx",
 // "dy" movement; "wheel" notches), pad ("pad" 0..3, default 0, connected on first use; button
 // names "a", "b", ..., axis names "leftx", ..., or "connected" 1/0), touch (control is the
-// finger id; value 1 down or moved to x, y; 0 lifted). Frame numbers count from 1
-// (Time::frameCount). A wrong entry is reported with its index and skipped.
+// finger id; value above 0 down or moved to x, y, with that pressure up to 1; 0 lifted).
+// Frame numbers count from 1 (Time::frameCount). A wrong entry is reported with its index and skipped.
 #pragma once
 
 #include <memory>

@@ -219,6 +219,7 @@ void EventSystem::Process() {
         bool began = t.phase == TouchPhase::Began;
         bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         PointerState& st = s.pointers[t.fingerId];
+        st.data.pressure = t.pressure;
         ProcessPointer(st, t.fingerId, t.position, began, ended, true, ended);
         seen.push_back(t.fingerId);
     }

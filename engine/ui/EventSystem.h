@@ -33,6 +33,7 @@ struct PointerEventData {
     Vector2 position;          // screen pixels
     Vector2 delta;             // since the last frame
     Vector2 pressPosition;
+    float pressure = 1;        // a touch's pressure (0..1); 1 for the mouse
     Ref<SceneObject> pointerEnter;    // the top object under the pointer
     Ref<SceneObject> pointerPress;    // the object that took the down (or handles the click)
     Ref<SceneObject> pointerDrag;

@@ -3,6 +3,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchControls.h"
 #include "engine/ui/UiModule.h"
 #include "engine/ui/Widgets.h"
 
@@ -19,6 +20,9 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<Toggle>("Toggle");
     ComponentRegistry::Register<Slider>("Slider");
+    ComponentRegistry::Register<TouchStick>("TouchStick");
+    ComponentRegistry::Register<TouchButton>("TouchButton");
+    ComponentRegistry::Register<TouchToggle>("TouchToggle");
     ComponentRegistry::Register<Scrollbar>("Scrollbar");
     ComponentRegistry::Register<Dropdown>("Dropdown");
     ComponentRegistry::Register<HpBar>("HpBar");

@@ -16,6 +16,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/TouchControls.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -117,7 +118,10 @@ const std::vector<UiModule::Entry>& UiModule::Layout() {
     return entries_;
 }
 
-void UiModule::PollInput() { EventSystem::Process(); }
+void UiModule::PollInput() {
+    EventSystem::Process();
+    TouchControl::ProcessAll();
+}
 
 void UiModule::Render() {
     for (FollowTarget* f : FollowTarget::allFollowers()) f->UpdatePosition();
