@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/DataAssetManager.h"
 #include "framework/DataAssets.h"
@@ -251,4 +252,5 @@ void VorrelManager::HuaweiSpeedhackSpecial() {
     const std::string model = Lower(ReadLine("/sys/class/dmi/id/product_name"));
     engine::Log::Write(engine::LogLevel::Debug, "[SYS:deviceName]" + name + "\n[SYS:deviceModel]" + model, this);
     renderScale = RenderScaleFor(name, model, engine::Screen::height());
+    if (renderScale < 1) engine::QualitySettings::SetRenderScale(renderScale);
 }

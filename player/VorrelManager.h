@@ -83,7 +83,7 @@ public:
 
     // The render scale the device rule picks: 0.7 for the named phone makers' devices, else 1.
     static float RenderScaleFor(std::string_view deviceName, std::string_view deviceModel, int screenHeight);
-    float renderScale = 1;  // what HuaweiSpeedhackSpecial chose
+    float renderScale = 1;  // what HuaweiSpeedhackSpecial chose; below 1 it scales the drawn picture
 
     // Old name kept for the pause code.
     HeadController* headController = nullptr;
