@@ -3,7 +3,10 @@
 #include "engine/data/Schema.h"
 #include <vector>
 
+#include "audio/SoundManager.h"
+#include "engine/input/Input.h"
 #include "engine/save/SaveFile.h"
+#include "framework/DataAssets.h"
 #include "flow/SceneChanger.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/Enums.h"
@@ -30,7 +33,16 @@ engine::Routine DInputManager::EnableMenuLater() {
 void DInputManager::UpdateInput() {
     // 1. Input stopped. (A time travel will also stop it once eras can travel.)
     if (!IsEnableInput) return;
-    // 2. The cursor is the platform's on desktop builds only.
+    // 2. Where the platform has a mouse, the cursor shows only over the menus, which also
+    //    quieten the game.
+    if constexpr (SaveKeyUtility::IsNotPhone) {
+        auto open = [](auto* m) { return m && m->IsOpen(); };
+        const bool visible = open(MenuManager::Instance()) || open(SettingsGUIManager::Instance()) ||
+                             open(EnemyEditorManager::Instance());
+        engine::Cursor::SetVisible(visible);
+        SoundManager::VolumeChange(ConstantScriptable::Sound_Master, visible ? 0.5f : 1.0f);
+        engine::Cursor::SetLockState(visible ? engine::CursorLockMode::None : engine::CursorLockMode::Locked);
+    }
     VorrelManager* deer = d.Get();
     // 3. Dead: only a reload.
     const bool dead = deer && (deer->CurrentSTATE.Value() == DSTATE::Dead ||

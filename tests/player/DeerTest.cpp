@@ -423,6 +423,9 @@ TEST(DeerInCity, RunsForwardUnderAHeldKey) {
     ASSERT_TRUE(t.Start(city->dump(), "City"));
     VorrelManager* hub = VorrelManager::Instance();
     ASSERT_NE(hub, nullptr);
+    EXPECT_NE(hub->VorrelCamera.Get(), nullptr);
+    EXPECT_NE(hub->VorrelPuppet.Get(), nullptr);
+    EXPECT_EQ(hub->transform()->position().z, 0);  // the city's deer spawn point
     engine::Transform* body = hub->HeadControllerScript->transform();
     t.Step(30);
     const engine::Vector3 start = body->position();
