@@ -2,6 +2,7 @@
 // Parts the game does not have yet are stood in by recorders that log each call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -402,6 +403,19 @@ TEST_F(Deer, NeckInBreadReachesTheNeckAndEndsTheBreadInNormalOnly) {
     EXPECT_FALSE(bread->DeerIsBread);
     EXPECT_TRUE(mesh->NormalSMRSet[0]->enabled());
     EXPECT_FALSE(mesh->BreadSMR->enabled());
+}
+
+TEST_F(Deer, JumpButtonLiftsTheBody) {
+    t_.Step(20);  // settle on the ground
+    engine::Transform* body = hub_->HeadControllerScript->transform();
+    const float ground = body->position().y;
+    Frame({"space"});
+    float top = ground;
+    for (int i = 0; i < 20; ++i) {
+        t_.Step();
+        top = std::max(top, body->position().y);
+    }
+    EXPECT_GT(top - ground, 1.0f);  // 0.25 m × 7
 }
 
 TEST_F(Deer, InputStopLastsATenthOfASecondAndDoesNotStack) {
