@@ -4,10 +4,12 @@
 #include "flow/FlowComponents.h"
 #include "framework/FrameworkComponents.h"
 #include "input/InputComponents.h"
+#include "player/PlayerComponents.h"
 
 void RegisterGame() {
     RegisterFrameworkComponents();
     RegisterFlowComponents();
     RegisterAudioComponents();
     RegisterInputComponents();
+    RegisterPlayerComponents();
 }

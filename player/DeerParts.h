@@ -1,0 +1,159 @@
+// The deer's parts and the scene managers the deer talks to that the game does not have yet.
+// Each answers as "missing": nothing happens and questions get the neutral answer. The hub and
+// the router hold them by pointer and skip a null one, so the real classes can take their
+// place one by one. Their calls are virtual so a test can stand a recording part in.
+#pragma once
+
+#include "framework/Enums.h"
+
+class DEquipChecker {
+public:
+    virtual ~DEquipChecker() = default;
+    virtual void StateChanged(DSTATE) {}
+    virtual void GetButtonUp_Attack() {}
+    virtual bool GetButtonDown_Mount() { return false; }
+    virtual void GetButton_Mount() {}
+    virtual void GetButtonUp_Mount() {}
+    virtual bool GetButtonDown_Attack() { return false; }
+};
+
+class DAttack {
+public:
+    virtual ~DAttack() = default;
+    virtual void StateChanged(DSTATE) {}
+    virtual void GetButtonUp_Attack(bool /*isJump*/) {}
+    virtual void GetButtonDown_Attack() {}
+    // The editor-bound effect actions; none yet.
+    virtual int EffectEventCount() const { return 0; }
+    virtual void RunEffectEvent(int /*index*/) {}
+};
+
+class DGrabChecker {
+public:
+    virtual ~DGrabChecker() = default;
+    virtual void GetButtonUp_Human() {}
+    virtual void GetButtonDown_Human() {}
+    virtual void DontGrab() {}
+};
+
+class DHitbox {
+public:
+    virtual ~DHitbox() = default;
+    virtual void SetHitBoxPoint_Normal() {}
+    virtual void SetHitBoxPoint_Human() {}
+    virtual void BeInvincible() {}
+};
+
+class CamTargetController {
+public:
+    virtual ~CamTargetController() = default;
+    virtual void ChangeCamPosi_Normal() {}
+    virtual void ChangeCamPosi_Ragdoll() {}
+    virtual void ChangeCamPosi_Ride() {}
+    virtual void ChangeCamPosi_Human() {}
+};
+
+class DHuman {
+public:
+    virtual ~DHuman() = default;
+    virtual void Activate(bool) {}
+    virtual bool IsPlayingAnim() const { return false; }
+    virtual void TriggerRoll() {}  // the human body's "Roll"
+};
+
+class DRider {
+public:
+    virtual ~DRider() = default;
+    virtual bool CanDismount() const { return false; }
+    virtual bool GetButtonDown_Mount() { return false; }
+    virtual void GetButtonDown_Jump() {}
+    virtual void Update_Rider(float, float) {}
+    virtual void GetButtonDown_Attack() {}
+};
+
+class DTreasureChecker {
+public:
+    virtual ~DTreasureChecker() = default;
+    virtual bool TreasureCheck() { return false; }
+};
+
+class DStatus {
+public:
+    virtual ~DStatus() = default;
+    virtual float DeerHP() const { return 1; }  // alive while missing
+};
+
+class DEquip_LA {
+public:
+    virtual ~DEquip_LA() = default;
+    virtual void OnJump_Human() {}
+    virtual void OnJump_Deer() {}
+};
+
+// Scene managers. Instance() is null until the real manager exists; tests may set `instance`.
+#define ANTLER_MISSING_SINGLETON(T) \
+    static inline T* instance = nullptr; \
+    static T* Instance() { return instance; } \
+    virtual ~T() = default;
+
+class CityTimelineManager {
+public:
+    ANTLER_MISSING_SINGLETON(CityTimelineManager)
+    virtual bool IsTimelinePlaying() const { return false; }
+    virtual void SkipTimeline() {}
+    virtual void PlayTimeline_Bread() {}
+};
+
+class MenuManager {
+public:
+    ANTLER_MISSING_SINGLETON(MenuManager)
+    virtual bool IsOpen() const { return false; }
+    virtual void DoMenu(bool) {}
+};
+
+class SettingsGUIManager {
+public:
+    ANTLER_MISSING_SINGLETON(SettingsGUIManager)
+    virtual bool IsOpen() const { return false; }
+    virtual void DoSettings(bool) {}
+};
+
+class EnemyEditorManager {
+public:
+    ANTLER_MISSING_SINGLETON(EnemyEditorManager)
+    virtual bool IsOpen() const { return false; }
+};
+
+class ZoneManager {
+public:
+    ANTLER_MISSING_SINGLETON(ZoneManager)
+    virtual bool LoadZoneScnene() { return false; }
+    virtual void DeerPositionSet(ZoneType) {}
+    virtual void ResetCurrentZone() {}
+};
+
+class PoolManager {
+public:
+    ANTLER_MISSING_SINGLETON(PoolManager)
+    virtual void Initialize() {}
+};
+class ProjectileManager {
+public:
+    ANTLER_MISSING_SINGLETON(ProjectileManager)
+    virtual void Initialize() {}
+};
+class ImpactManager {
+public:
+    ANTLER_MISSING_SINGLETON(ImpactManager)
+    virtual void Initialize() {}
+};
+
+class Ad_Manager {
+public:
+    ANTLER_MISSING_SINGLETON(Ad_Manager)
+    virtual void Show_Rewarded() {}
+    virtual void Show_Interstitial() {}
+    virtual void ShowReward_Equip() {}
+};
+
+#undef ANTLER_MISSING_SINGLETON

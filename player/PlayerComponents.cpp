@@ -1,0 +1,22 @@
+#include "player/PlayerComponents.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "player/DBread.h"
+#include "player/DInputManager.h"
+#include "player/DMesh.h"
+#include "player/DRespawn.h"
+#include "player/DeerStateBehaviours.h"
+#include "player/HeadController.h"
+#include "player/VorrelManager.h"
+
+void RegisterPlayerComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<VorrelManager>("VorrelManager");
+    ComponentRegistry::Register<DInputManager>("DInputManager");
+    ComponentRegistry::Register<HeadController>("HeadController");
+    ComponentRegistry::Register<DMesh>("DMesh");
+    ComponentRegistry::Register<DBread>("DBread");
+    ComponentRegistry::Register<DRespawn>("DRespawn");
+    ComponentRegistry::Register<DModeChange>("DModeChange");
+    RegisterDeerStateBehaviours();
+}

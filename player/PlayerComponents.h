@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the deer's component types and animator state behaviours.
+void RegisterPlayerComponents();
