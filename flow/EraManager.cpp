@@ -10,3 +10,8 @@ EraType EraManager::CurrentEra() {
 void EraManager::SetCurrentEra(EraType era) {
     if (EraManager* m = Instance()) m->_CurrentEra = era;
 }
+
+bool EraManager::IsTravering() {
+    EraManager* m = Instance();
+    return m && m->_IsTravering;
+}

@@ -10,7 +10,9 @@ public:
     static void Describe(engine::Schema<EraManager>& s);
 
     static EraType CurrentEra();
+    static bool IsTravering();  // a time travel is under way; false without a manager
     static void SetCurrentEra(EraType era);  // changes the scene manager's era when there is one
 
     EraType _CurrentEra = EraType::Normal;  // set in the scene
+    bool _IsTravering = false;               // set when a travel starts (travel comes with eras)
 };

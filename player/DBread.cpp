@@ -6,6 +6,7 @@
 #include "engine/kits/ik/CCDIK.h"
 #include "player/DMesh.h"
 #include "player/VorrelManager.h"
+#include "ui/TouchButtonManager.h"
 
 void DBread::BreadInfo::Describe(engine::Schema<BreadInfo>& s) {
     s.Field("Target_Normal", &BreadInfo::Target_Normal);
@@ -71,5 +72,5 @@ void DBread::SetState(DSTATE state) {
 }
 
 void DBread::UpdateMe() {
-    // The touch layer's bread neck button follows DeerIsBread once it has one.
+    if (TouchButtonManager* touch = TouchButtonManager::Instance()) touch->ButtonSetActive_Neck_Bread(DeerIsBread);
 }

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/save/SaveFile.h"
 #include "framework/DataAssets.h"
+#include "flow/EraManager.h"
 #include "flow/SceneChanger.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/Enums.h"
@@ -31,8 +32,8 @@ engine::Routine DInputManager::EnableMenuLater() {
 }
 
 void DInputManager::UpdateInput() {
-    // 1. Input stopped. (A time travel will also stop it once eras can travel.)
-    if (!IsEnableInput) return;
+    // 1. Input stopped, or a time travel under way.
+    if (!IsEnableInput || EraManager::IsTravering()) return;
     // 2. Where the platform has a mouse, the cursor shows only over the menus, which also
     //    quieten the game.
     if constexpr (SaveKeyUtility::IsNotPhone) {

@@ -130,10 +130,11 @@ void VorrelManager::StateChanged(DSTATE state) {
     if (DAttackScript) DAttackScript->StateChanged(state);
     AttackFinish();
     if (DGrabCheckerScript) DGrabCheckerScript->GetButtonUp_Human();
-    // The touch layer's attack toggle and per-state buttons join when it has them.
+    if (touch) touch->FinishAttack();
 
     switch (state) {
         case DSTATE::Normal:
+            if (touch) touch->FinishDash();
             if (DHitboxScript) DHitboxScript->SetHitBoxPoint_Normal();
             if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Normal();
             if (DHumanScript) DHumanScript->Activate(false);
@@ -143,17 +144,20 @@ void VorrelManager::StateChanged(DSTATE state) {
             break;
         case DSTATE::Ride:
             if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Ride();
+            if (touch) touch->ButtonSetActive_Neck(false);
             break;
         case DSTATE::Human:
             if (DHitboxScript) DHitboxScript->SetHitBoxPoint_Human();
             if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Human();
             if (DHumanScript) DHumanScript->Activate(true);
+            if (touch) touch->ButtonSetActive_Neck(false);
             break;
         case DSTATE::Dead:
             if (touch) touch->AllButtonSetActive(false);
             if (HeadController* head = HeadControllerScript.Get()) head->ActivateRagDoll(true);
             if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Ragdoll();
             BGMManager::PlayInDead();
+            if (touch) touch->ButtonSetActive_Neck(false);
             break;
         case DSTATE::Grab:
         case DSTATE::Photo:

@@ -6,4 +6,8 @@ class TouchButtonManager {
 public:
     static TouchButtonManager* Instance() { return nullptr; }  // no touch buttons yet
     void AllButtonSetActive(bool /*isEnabled*/) {}
+    void ButtonSetActive_Neck(bool /*isEnabled*/) {}
+    void ButtonSetActive_Neck_Bread(bool /*isEnabled*/) {}
+    void FinishDash() {}
+    void FinishAttack() {}
 };
