@@ -429,6 +429,22 @@ TEST_F(Deer, InputStopLastsATenthOfASecondAndDoesNotStack) {
     EXPECT_TRUE(router_->IsEnableInput);
 }
 
+TEST_F(Deer, PauseStopsInputForATenthOfASecondOfRealTime) {
+    TimeScaleManager::ToZero();
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    EXPECT_FALSE(router_->IsEnableInput);
+    t_.Step(2, 0.04f);  // game time stands still; the stop counts real time
+    EXPECT_FALSE(router_->IsEnableInput);
+    t_.Step(1, 0.04f);
+    EXPECT_TRUE(router_->IsEnableInput);
+    EXPECT_FALSE(t_.Logged("ないzero！！"));  // the deer's hub is there
+    TimeScaleManager::ToOne();
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    EXPECT_FALSE(router_->IsEnableInput);
+    t_.Step(3, 0.04f);
+    EXPECT_TRUE(router_->IsEnableInput);
+}
+
 // The real city: a held forward key runs the deer from its spawn point.
 TEST(DeerInCity, RunsForwardUnderAHeldKey) {
     TestHost t;
