@@ -26,6 +26,7 @@
 #include "player/DMesh.h"
 #include "player/HeadController.h"
 #include "ui/TouchButtonManager.h"
+#include "ui/UIManager.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -197,7 +198,7 @@ void VorrelManager::SetPosition_Air() { Teleport(true, ZoneType::Other); }
 
 void VorrelManager::SetStartPosition() {
     SoundManager::PlaySound(11, 1);
-    // The screen fade-in joins when the interface manager has one.
+    if (UIManager* ui = UIManager::Instance(); ui && ui->FadeIn) ui->FadeIn->FadeInStart();
     SetPosition(ZoneType::Other);
 }
 
