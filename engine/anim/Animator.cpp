@@ -157,11 +157,11 @@ void Animator::Bind() {
         for (size_t si = 0; si < L.states.size(); ++si) {
             const AnimatorState& s = L.states[si];
             bindClip(s.clip.get());
-            for (const StateBehaviourSpec& spec : s.behaviours) {
+            for (const StateBehaviourEntry& entry : s.behaviours) {
                 ReadContext ctx;
                 ctx.file = c.path;
-                ctx.where = L.name + "." + s.name + " " + spec.type;
-                if (auto b = StateBehaviours::Create(spec.type, spec.fields, ctx)) run.behaviours[si].push_back(std::move(b));
+                ctx.where = L.name + "." + s.name + " " + entry.type;
+                if (auto b = StateBehaviours::Create(entry.type, entry.fields, ctx)) run.behaviours[si].push_back(std::move(b));
             }
         }
     }

@@ -204,12 +204,12 @@ struct Reader {
                     Error(bw, "expected an object with a type");
                     continue;
                 }
-                StateBehaviourSpec spec{b["type"].get<std::string>(), b.value("fields", Json::object())};
-                if (!StateBehaviours::IsRegistered(spec.type)) {
-                    Error(bw, "unknown state behaviour \"" + spec.type + "\"");
+                StateBehaviourEntry entry{b["type"].get<std::string>(), b.value("fields", Json::object())};
+                if (!StateBehaviours::IsRegistered(entry.type)) {
+                    Error(bw, "unknown state behaviour \"" + entry.type + "\"");
                     continue;
                 }
-                s.behaviours.push_back(std::move(spec));
+                s.behaviours.push_back(std::move(entry));
             }
         }
     }

@@ -88,7 +88,7 @@ struct AnimatorTransition {
     bool canTransitionToSelf = true;  // any-state transitions only
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourEntry {
     std::string type;  // registered with StateBehaviours
     Json fields;       // read through the type's Describe, when it has one
 };
@@ -104,7 +104,7 @@ struct AnimatorState {
     int speedParameter = -1;
     bool loop = true;
     std::vector<AnimatorTransition> transitions;
-    std::vector<StateBehaviourSpec> behaviours;
+    std::vector<StateBehaviourEntry> behaviours;
 
     float length() const { return clip && clip->length > 0 ? clip->length : 1.0f; }
 };
