@@ -1,6 +1,8 @@
 #include "player/PlayerComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "player/CamTargetController.h"
+#include "player/CameraShake.h"
 #include "player/DBread.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
@@ -18,5 +20,7 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DBread>("DBread");
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
+    ComponentRegistry::Register<CamTargetController>("CamTargetController");
+    ComponentRegistry::Register<CameraShake>("CameraShake");
     RegisterDeerStateBehaviours();
 }
