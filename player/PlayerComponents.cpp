@@ -9,6 +9,7 @@
 #include "player/DRespawn.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
+#include "player/RayController.h"
 #include "player/VorrelManager.h"
 
 void RegisterPlayerComponents() {
@@ -22,5 +23,7 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DModeChange>("DModeChange");
     ComponentRegistry::Register<CamTargetController>("CamTargetController");
     ComponentRegistry::Register<CameraShake>("CameraShake");
+    ComponentRegistry::Register<RaycastDraw>("RaycastDraw");
+    ComponentRegistry::Register<RayController>("RayController");
     RegisterDeerStateBehaviours();
 }

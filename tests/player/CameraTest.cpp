@@ -10,10 +10,12 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
 #include "engine/kits/camera/VirtualCamera.h"
+#include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
+#include "player/RayController.h"
 #include "player/VorrelManager.h"
 
 namespace {
@@ -109,6 +111,39 @@ TEST_F(CityCamera, ShakeLastsItsLengthAndReturnsToRest) {
     t_.Step(150, 0.02f);
     const engine::Vector3 rest = shake_->originalPos - engine::Vector3{0, 0, shake_->cameraDistance};
     EXPECT_NEAR((cam->localPosition() - rest).Magnitude(), 0, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The aim ray in the city: a wall put ahead of the deer becomes the stick target.
+TEST(DeerAim, StickPointOnAWallAhead) {
+    TestHost t(TestHost::WithStartupHooks());
+    const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
+    ASSERT_NE(city, nullptr);
+    ASSERT_TRUE(t.Start(city->dump(), "City"));
+    auto* aim = engine::FindFirstObjectOfType<RayController>();
+    ASSERT_NE(aim, nullptr);
+    t.Step(10, 0.02f);
+    EXPECT_EQ(aim->RaycastDrawsList.size(), 3u);
+    EXPECT_FALSE(aim->IsStickable());  // open street ahead
+
+    const engine::Vector3 from = aim->transform()->position();
+    engine::SceneObject* wall = engine::SceneObject::Create("Wall");
+    wall->transform()->SetPosition(from + engine::Vector3{0, 0, 6});
+    auto* box = wall->AddComponent<engine::BoxCollider>();
+    box->SetSize({10, 10, 1});
+    t.Step(2, 0.02f);
+    ASSERT_TRUE(aim->IsStickable());
+    EXPECT_EQ(aim->StickObj(), wall);
+    EXPECT_NEAR(aim->StickPosition().z, from.z + 5.5f, 1e-3f);  // the wall's near face
+    EXPECT_NEAR(aim->StickNormal().z, -1, 1e-3f);
+
+    engine::Destroy(wall);  // the probe remembers the hit for a second, then lets it go
+    t.Step(60, 0.02f);
+    EXPECT_FALSE(aim->IsStickable());
+    EXPECT_EQ(aim->StickObj(), nullptr);
 }
 
 }  // namespace
