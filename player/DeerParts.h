@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/Enums.h"
+#include "player/CamTargetController.h"  // the real camera anchor
 
 class DEquipChecker {
 public:
@@ -42,15 +43,6 @@ public:
     virtual void SetHitBoxPoint_Normal() {}
     virtual void SetHitBoxPoint_Human() {}
     virtual void BeInvincible() {}
-};
-
-class CamTargetController {
-public:
-    virtual ~CamTargetController() = default;
-    virtual void ChangeCamPosi_Normal() {}
-    virtual void ChangeCamPosi_Ragdoll() {}
-    virtual void ChangeCamPosi_Ride() {}
-    virtual void ChangeCamPosi_Human() {}
 };
 
 class DHuman {

@@ -1,12 +1,15 @@
 #include "player/PlayerComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "player/CamTargetController.h"
+#include "player/CameraShake.h"
 #include "player/DBread.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
 #include "player/DRespawn.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
+#include "player/RayController.h"
 #include "player/VorrelManager.h"
 
 void RegisterPlayerComponents() {
@@ -18,5 +21,9 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DBread>("DBread");
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
+    ComponentRegistry::Register<CamTargetController>("CamTargetController");
+    ComponentRegistry::Register<CameraShake>("CameraShake");
+    ComponentRegistry::Register<RaycastDraw>("RaycastDraw");
+    ComponentRegistry::Register<RayController>("RayController");
     RegisterDeerStateBehaviours();
 }

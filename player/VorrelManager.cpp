@@ -86,6 +86,7 @@ void VorrelManager::Awake() {
     if (ProjectileManager* p = ProjectileManager::Instance()) p->Initialize();
     if (ImpactManager* p = ImpactManager::Instance()) p->Initialize();
     if (!DMeshScript) DMeshScript = owner()->GetComponent<DMesh>();
+    if (!CamTargetCTRL) CamTargetCTRL = engine::FindFirstObjectOfType<CamTargetController>();
     headController = HeadControllerScript.Get();
     if (headController) {
         // The body walks on the stick as the hub sees it: still while paused or dead.

@@ -1,0 +1,58 @@
+#include "player/CameraShake.h"
+
+#include <algorithm>
+
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Schema.h"
+#include "engine/input/Input.h"
+#include "engine/time/Time.h"
+#include "flow/TimeScaleManager.h"
+#include "framework/SettingsManager.h"
+
+using engine::Vector3;
+
+void CameraShake::Describe(engine::Schema<CameraShake>& s) {
+    UpdateFromEx::Describe(s);
+    s.Field("duration", &CameraShake::duration);
+    s.Field("magnitude", &CameraShake::magnitude);
+    s.Field("returnSpeed", &CameraShake::returnSpeed);
+    s.Field("UITime", &CameraShake::UITime);
+}
+
+void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime); }
+
+void CameraShake::Start() {
+    originalPos = transform()->localPosition();
+    if (const Settings* settings = SettingsManager::DSettings()) cameraDistance = settings->CameraDistance;
+    cameraDistance = std::clamp(cameraDistance, kMinDistance, kMaxDistance);
+    lastCameraDistance = cameraDistance;
+}
+
+void CameraShake::UpdateMe() {
+    engine::Transform* t = transform();
+    const float dt = engine::Time::deltaTime();
+    if (remainShakeTime > 0) {
+        remainShakeTime -= dt;
+        const Vector3 jitter{engine::Random::Range(-magnitude, magnitude), engine::Random::Range(-magnitude, magnitude),
+                             engine::Random::Range(-magnitude, magnitude)};
+        t->SetLocalPosition(t->localPosition() + jitter);
+    } else {
+        const Vector3 rest = originalPos - Vector3{0, 0, cameraDistance};
+        t->SetLocalPosition(Vector3::Lerp(t->localPosition(), rest, std::clamp(returnSpeed * dt, 0.0f, 1.0f)));
+    }
+
+    if (TimeScaleManager::TimeScale() == 0) return;
+    cameraDistance = std::clamp(cameraDistance + engine::Input::GetAxis("Mouse ScrollWheel"), kMinDistance, kMaxDistance);
+    if (cameraDistance != lastCameraDistance) {
+        lastCameraDistance = cameraDistance;
+        remainUITime = UITime;
+        indicatorShown_ = true;  // the interface has no zoom indicator yet
+    } else {
+        remainUITime -= dt;
+        if (remainUITime < 0) {
+            remainUITime = 100;
+            indicatorShown_ = false;
+        }
+    }
+}

@@ -1,0 +1,39 @@
+// CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
+// at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
+// wheel sets within [-2.5, 5].
+#pragma once
+
+#include "engine/core/Math.h"
+#include "framework/UpdateFromEx.h"
+
+namespace engine {
+template <class T>
+class Schema;
+}
+
+class CameraShake : public UpdateFromEx {
+public:
+    static void Describe(engine::Schema<CameraShake>& s);
+    static constexpr float kMinDistance = -2.5f, kMaxDistance = 5.0f;
+
+    float duration = 0.3f;
+    float magnitude = 0.3f;
+    float returnSpeed = 5;
+    float UITime = 1;
+
+    engine::Vector3 originalPos;
+    float remainShakeTime = 0;
+    float cameraDistance = 0;
+    float remainUITime = 0;
+    float lastCameraDistance = 0;
+
+    // A second hit never shortens a running shake.
+    void Shake();
+    bool IsZoomIndicatorShown() const { return indicatorShown_; }
+
+    void Start() override;
+    void UpdateMe() override;
+
+private:
+    bool indicatorShown_ = false;
+};

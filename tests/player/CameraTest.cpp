@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TestHost.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Json.h"
+#include "engine/data/Resources.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/kits/camera/VirtualCamera.h"
+#include "engine/physics/Collider.h"
+#include "engine/time/Time.h"
+#include "flow/TimeScaleManager.h"
+#include "player/CamTargetController.h"
+#include "player/CameraShake.h"
+#include "player/RayController.h"
+#include "player/VorrelManager.h"
+
+namespace {
+
+// The real city with its deer, camera rig and camera.
+class CityCamera : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
+        ASSERT_NE(city, nullptr);
+        ASSERT_TRUE(t_.Start(city->dump(), "City"));
+        hub_ = VorrelManager::Instance();
+        ASSERT_NE(hub_, nullptr);
+        anchor_ = engine::FindFirstObjectOfType<CamTargetController>();
+        shake_ = engine::FindFirstObjectOfType<CameraShake>();
+        ASSERT_NE(anchor_, nullptr);
+        ASSERT_NE(shake_, nullptr);
+        t_.Step(2, 0.02f);
+    }
+    void Wheel(float notches) {
+        std::vector<std::string> errors;
+        auto events = engine::InputScript::Parse(
+            engine::Json::parse("[{\"frame\": " + std::to_string(engine::Time::frameCount() + 1) +
+                                ", \"device\": \"mouse\", \"control\": \"wheel\", \"value\": " +
+                                std::to_string(notches) + "}]"),
+            "wheel", errors);
+        ASSERT_TRUE(errors.empty());
+        t_.host().GetModule<engine::InputModule>()->SetScript(std::move(events));
+        t_.Step(3, 0.02f);
+    }
+    TestHost t_{TestHost::WithStartupHooks()};  // the manager container runs the updates
+    VorrelManager* hub_ = nullptr;
+    CamTargetController* anchor_ = nullptr;
+    CameraShake* shake_ = nullptr;
+};
+
+TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
+    EXPECT_EQ(hub_->CamTargetCTRL, anchor_);  // the hub found the rig's anchor
+    struct Case {
+        DSTATE state;
+        engine::Transform* parent;
+        float fov;
+    } cases[] = {
+        {DSTATE::Ragdoll, anchor_->inPuppetCamTargetParent.Get(), anchor_->FOV_Ragdoll},
+        {DSTATE::Normal, anchor_->inNormalCamTargetParent.Get(), anchor_->FOV_Normal},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.parent, nullptr);
+        hub_->CurrentSTATE.Value(c.state);
+        t_.Step(1, 0.02f);
+        EXPECT_EQ(anchor_->camTarget->parent(), c.parent) << static_cast<int>(c.state);
+        t_.Step(60, 0.02f);  // both slides last a second
+        EXPECT_NEAR(anchor_->camTarget->localPosition().Magnitude(), 0, 1e-3f);
+        EXPECT_NEAR(anchor_->VCam->fieldOfView, c.fov, 1e-3f);
+        EXPECT_NEAR(anchor_->camPivot->localPosition().z, -anchor_->distance, 1e-3f);
+    }
+    anchor_->ChangeCamZ(7);
+    t_.Step(60, 0.02f);
+    EXPECT_NEAR(anchor_->camPivot->localPosition().z, -7, 1e-3f);
+}
+
+TEST_F(CityCamera, WheelZoomStaysWithinLimitsAndStopsWhilePaused) {
+    Wheel(10);  // 10 notches of 0.1
+    EXPECT_NEAR(shake_->cameraDistance, 1, 1e-4f);
+    EXPECT_TRUE(shake_->IsZoomIndicatorShown());
+    Wheel(1000);
+    EXPECT_EQ(shake_->cameraDistance, CameraShake::kMaxDistance);
+    Wheel(-1000);
+    EXPECT_EQ(shake_->cameraDistance, CameraShake::kMinDistance);
+    t_.Step(60, 0.02f);
+    EXPECT_FALSE(shake_->IsZoomIndicatorShown());  // hidden a second after the last change
+
+    TimeScaleManager::ToZero();
+    Wheel(10);
+    EXPECT_EQ(shake_->cameraDistance, CameraShake::kMinDistance);
+    TimeScaleManager::ToOne();
+}
+
+TEST_F(CityCamera, ShakeLastsItsLengthAndReturnsToRest) {
+    engine::Transform* cam = shake_->transform();
+    shake_->Shake();
+    EXPECT_FLOAT_EQ(shake_->remainShakeTime, 0.3f);
+    t_.Step(5, 0.02f);
+    const float left = shake_->remainShakeTime;
+    shake_->Shake();  // a second hit does not shorten it
+    EXPECT_FLOAT_EQ(shake_->remainShakeTime, 0.3f);
+    shake_->remainShakeTime = 0.5f;
+    shake_->Shake();
+    EXPECT_FLOAT_EQ(shake_->remainShakeTime, 0.5f);
+    EXPECT_LT(left, 0.3f);
+    t_.Step(26, 0.02f);
+    EXPECT_LE(shake_->remainShakeTime, 0);
+    t_.Step(150, 0.02f);
+    const engine::Vector3 rest = shake_->originalPos - engine::Vector3{0, 0, shake_->cameraDistance};
+    EXPECT_NEAR((cam->localPosition() - rest).Magnitude(), 0, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The aim ray in the city: a wall put ahead of the deer becomes the stick target.
+TEST(DeerAim, StickPointOnAWallAhead) {
+    TestHost t(TestHost::WithStartupHooks());
+    const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
+    ASSERT_NE(city, nullptr);
+    ASSERT_TRUE(t.Start(city->dump(), "City"));
+    auto* aim = engine::FindFirstObjectOfType<RayController>();
+    ASSERT_NE(aim, nullptr);
+    t.Step(10, 0.02f);
+    EXPECT_EQ(aim->RaycastDrawsList.size(), 3u);
+    EXPECT_FALSE(aim->IsStickable());  // open street ahead
+
+    const engine::Vector3 from = aim->transform()->position();
+    engine::SceneObject* wall = engine::SceneObject::Create("Wall");
+    wall->transform()->SetPosition(from + engine::Vector3{0, 0, 6});
+    auto* box = wall->AddComponent<engine::BoxCollider>();
+    box->SetSize({10, 10, 1});
+    t.Step(2, 0.02f);
+    ASSERT_TRUE(aim->IsStickable());
+    EXPECT_EQ(aim->StickObj(), wall);
+    EXPECT_NEAR(aim->StickPosition().z, from.z + 5.5f, 1e-3f);  // the wall's near face
+    EXPECT_NEAR(aim->StickNormal().z, -1, 1e-3f);
+
+    engine::Destroy(wall);  // the probe remembers the hit for a second, then lets it go
+    t.Step(60, 0.02f);
+    EXPECT_FALSE(aim->IsStickable());
+    EXPECT_EQ(aim->StickObj(), nullptr);
+}
+
+}  // namespace
