@@ -1,5 +1,6 @@
 #include "ui/UiComponents.h"
 
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "ui/MenuManager.h"
 #include "ui/SelectableButton.h"
@@ -16,6 +17,8 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<MenuManager>("MenuManager");
     ComponentRegistry::Register<MenuManagerWithoutUIManager>("MenuManagerWithoutUIManager");
     ComponentRegistry::Register<MenuBar>("MenuBar");
+    engine::Methods::Register<MenuManager>("DoMenu", static_cast<void (MenuManager::*)(bool)>(&MenuManager::DoMenu));
+    engine::Methods::Register<UIAnimation>("Change", &UIAnimation::Change);
     ComponentRegistry::Register<SelectableButtonManager>("SelectableButtonManager");
     ComponentRegistry::Register<SelectableButtonParent>("SelectableButtonParent");
 }
