@@ -34,7 +34,7 @@ TEST_F(HudInCity, WakeHidesThePromptsAndKeepsTheMenuClosed) {
         ASSERT_NE(p->Get(), nullptr);
         EXPECT_FALSE((*p)->IsActive());
     }
-    EXPECT_TRUE(ui->TutorialPanel->IsActive());
+    EXPECT_TRUE(ui->ThirilLevel->IsActive());  // keeps its authored state
     EXPECT_FALSE(ui->CivilPanel->owner()->activeSelf());
     EXPECT_FALSE(MenuManager::IsOpen());
     EXPECT_NE(ui->FadeIn.Get(), nullptr);
