@@ -5,6 +5,7 @@
 #include "framework/FrameworkComponents.h"
 #include "input/InputComponents.h"
 #include "player/PlayerComponents.h"
+#include "ui/UiComponents.h"
 
 void RegisterGame() {
     RegisterFrameworkComponents();
@@ -12,4 +13,5 @@ void RegisterGame() {
     RegisterAudioComponents();
     RegisterInputComponents();
     RegisterPlayerComponents();
+    RegisterUiComponents();
 }

@@ -6,6 +6,15 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+
+namespace {
+// A hidden control's label goes with its sprite.
+void ShowLabels(engine::Component* control, bool shown) {
+    for (engine::Text* label : control->owner()->GetComponentsInChildren<engine::Text>(true)) label->SetEnabled(shown);
+}
+}  // namespace
 
 
 void TouchButtonControl::Describe(engine::Schema<TouchButtonControl>& s) {
@@ -13,12 +22,16 @@ void TouchButtonControl::Describe(engine::Schema<TouchButtonControl>& s) {
     s.Field("IsEnabled", &TouchButtonControl::IsEnabled);
 }
 
-void TouchButtonControl::Start() { SetShown(IsEnabled); }
+void TouchButtonControl::Start() {
+    SetShown(IsEnabled);
+    ShowLabels(this, IsEnabled);
+}
 
 // A touch that began before the switch keeps driving the button until it ends.
 void TouchButtonControl::SetAcitive(bool isEnabled) {
     IsEnabled = isEnabled;
     SetShown(isEnabled);
+    ShowLabels(this, isEnabled);
 }
 
 void TouchToggleControl::Describe(engine::Schema<TouchToggleControl>& s) {
@@ -26,11 +39,15 @@ void TouchToggleControl::Describe(engine::Schema<TouchToggleControl>& s) {
     s.Field("IsEnabled", &TouchToggleControl::IsEnabled);
 }
 
-void TouchToggleControl::Start() { SetShown(IsEnabled); }
+void TouchToggleControl::Start() {
+    SetShown(IsEnabled);
+    ShowLabels(this, IsEnabled);
+}
 
 void TouchToggleControl::SetAcitive(bool isEnabled) {
     IsEnabled = isEnabled;
     SetShown(isEnabled);
+    ShowLabels(this, isEnabled);
     if (!isEnabled) Finish();
 }
 

@@ -16,6 +16,7 @@
 #include "player/DBread.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "ui/MenuManager.h"
 
 void DInputManager::Describe(engine::Schema<DInputManager>& s) {
     s.Field("IsGameFinished", &DInputManager::IsGameFinished);
@@ -38,7 +39,7 @@ void DInputManager::UpdateInput() {
     //    quieten the game.
     if constexpr (SaveKeyUtility::IsNotPhone) {
         auto open = [](auto* m) { return m && m->IsOpen(); };
-        const bool visible = open(MenuManager::Instance()) || open(SettingsGUIManager::Instance()) ||
+        const bool visible = MenuManager::IsOpen() || open(SettingsGUIManager::Instance()) ||
                              open(EnemyEditorManager::Instance());
         engine::Cursor::SetVisible(visible);
         SoundManager::VolumeChange(ConstantScriptable::Sound_Master, visible ? 0.5f : 1.0f);
@@ -79,7 +80,7 @@ void DInputManager::UpdateInput() {
     }
     // 9. Menu.
     if (MenuManager* m = MenuManager::Instance(); isEnableMenu && m && InputUtility::GetButtonDown("Menu")) {
-        m->DoMenu(!m->IsOpen());
+        m->DoMenu(!MenuManager::IsOpen());
         return;
     }
     // 10. Pause.

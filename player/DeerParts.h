@@ -96,13 +96,6 @@ public:
     virtual void PlayTimeline_Bread() {}
 };
 
-class MenuManager {
-public:
-    ANTLER_MISSING_SINGLETON(MenuManager)
-    virtual bool IsOpen() const { return false; }
-    virtual void DoMenu(bool) {}
-};
-
 class SettingsGUIManager {
 public:
     ANTLER_MISSING_SINGLETON(SettingsGUIManager)
@@ -114,6 +107,7 @@ class EnemyEditorManager {
 public:
     ANTLER_MISSING_SINGLETON(EnemyEditorManager)
     virtual bool IsOpen() const { return false; }
+    virtual void PanelClose() {}
 };
 
 class ZoneManager {

@@ -24,6 +24,7 @@
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "ui/MenuManager.h"
 
 namespace {
 
@@ -98,9 +99,8 @@ struct RecTimeline : CityTimelineManager {
     void SkipTimeline() override { c.push_back("timeline.skip"); }
 };
 struct RecMenu : MenuManager {
-    Calls& c;
-    explicit RecMenu(Calls& calls) : c(calls) {}
-    void DoMenu(bool open) override { c.push_back(open ? "menu.open" : "menu.close"); }
+    Calls* c = nullptr;
+    void DoMenu(bool open) override { c->push_back(open ? "menu.open" : "menu.close"); }
 };
 struct RecSettings : SettingsGUIManager {
     Calls& c;
@@ -139,7 +139,6 @@ protected:
     }
     void TearDown() override {
         CityTimelineManager::instance = nullptr;
-        MenuManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
         ZoneManager::instance = nullptr;
         engine::Time::SetTimeScale(1);
@@ -329,12 +328,11 @@ TEST(DeerRenderScale, DeviceNameRule) {
 // the calls that must follow, in order.
 TEST_F(Deer, RouterChecksInItsFixedOrder) {
     RecTimeline timeline{calls_};
-    RecMenu menu{calls_};
     RecSettings settings{calls_};
     RecZone zone{calls_};
     for (int i = 0; i < 130; ++i) t_.Step();  // the menu button is live after 2 s
     ASSERT_TRUE(router_->isEnableMenu);
-    MenuManager::instance = &menu;
+    engine::SceneObject::Create("Menu")->AddComponent<RecMenu>()->c = &calls_;
     struct Row {
         const char* name;
         std::vector<std::string> keys;

@@ -1,0 +1,152 @@
+// The city's HUD: panels hidden at wake, the pause menu opened and closed through the menu
+// manager, stick navigation and confirm while paused, and the panel animation table.
+#include <gtest/gtest.h>
+
+#include "TestHost.h"
+#include "engine/data/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "flow/TimeScaleManager.h"
+#include "ui/MenuManager.h"
+#include "ui/SelectableButton.h"
+#include "ui/TouchButtonManager.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+class HudInCity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
+        ASSERT_NE(city, nullptr);
+        ASSERT_TRUE(t.Start(city->dump(), "City"));
+        t.Step(2);
+        ui = UIManager::Instance();
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(MenuManager::Instance(), nullptr);
+    }
+    TestHost t;
+    UIManager* ui = nullptr;
+};
+
+TEST_F(HudInCity, WakeHidesThePromptsAndKeepsTheMenuClosed) {
+    for (auto* p : {&ui->RideButton, &ui->DiedPanel, &ui->WaitProduct, &ui->CautionZone_Reset, &ui->JumpButton}) {
+        ASSERT_NE(p->Get(), nullptr);
+        EXPECT_FALSE((*p)->IsActive());
+    }
+    EXPECT_TRUE(ui->ThirilLevel->IsActive());  // keeps its authored state
+    EXPECT_FALSE(ui->CivilPanel->owner()->activeSelf());
+    EXPECT_FALSE(MenuManager::IsOpen());
+    EXPECT_NE(ui->FadeIn.Get(), nullptr);
+}
+
+TEST_F(HudInCity, MenuOpenPausesAndCloseResumes) {
+    MenuManager::Instance()->DoMenu();
+    EXPECT_TRUE(MenuManager::IsOpen());
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 0);
+    EXPECT_FALSE(TouchButtonManager::Instance()->AllButtonsShown());
+    EXPECT_GE(SelectableButtonManager::Instance()->SelectableButtonList.size(), 1u);
+    MenuManager::Instance()->DoMenu();
+    EXPECT_FALSE(MenuManager::IsOpen());
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 1);
+    EXPECT_TRUE(TouchButtonManager::Instance()->AllButtonsShown());
+    EXPECT_TRUE(SelectableButtonManager::Instance()->SelectableButtonList.empty());
+}
+
+TEST_F(HudInCity, ConfirmOnResumeClosesTheMenuWhilePaused) {
+    MenuManager::Instance()->DoMenu(true);
+    t.Step(2);
+    ASSERT_EQ(TimeScaleManager::TimeScale(), 0);
+    SelectableButton* current = SelectableButtonManager::Instance()->CurrentSelectedButton();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->owner()->name(), "Resume Button");
+    current->ChoosedEvent.Invoke();  // what the confirm press runs
+    EXPECT_FALSE(MenuManager::IsOpen());
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 1);
+}
+
+// A fixture panel list for wrap-around: three buttons on a fresh panel.
+TEST_F(HudInCity, SteppingWrapsAtBothEndsAndBadIndicesAreIgnored) {
+    auto* panelObj = engine::SceneObject::Create("Panel");
+    panelObj->AddComponent<engine::CanvasGroup>();
+    std::vector<SelectableButton*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = engine::SceneObject::Create("B" + std::to_string(i));
+        b->transform()->SetParent(panelObj->transform());
+        buttons.push_back(b->AddComponent<SelectableButton>());
+    }
+    auto* panel = panelObj->AddComponent<SelectableButtonParent>();
+    panel->SetActive(true);
+    auto* m = SelectableButtonManager::Instance();
+    ASSERT_EQ(m->SelectableButtonList.size(), 3u);
+    SelectableButtonManager::Change(false);
+    EXPECT_EQ(SelectableButtonManager::CurrentButtonIndex(), 2);
+    SelectableButtonManager::Change(true);
+    EXPECT_EQ(SelectableButtonManager::CurrentButtonIndex(), 0);
+    for (int bad : {-1, 3, 99}) {
+        SelectableButtonManager::Change(bad);
+        SelectableButtonManager::CurrentButtonIndex(bad);
+        EXPECT_EQ(SelectableButtonManager::CurrentButtonIndex(), 0);
+    }
+    // Opened twice, closed once: none of its buttons stays behind.
+    panel->SetActive(true);
+    EXPECT_EQ(m->SelectableButtonList.size(), 6u);
+    panel->SetActive(false);
+    EXPECT_TRUE(m->SelectableButtonList.empty());
+}
+
+TEST_F(HudInCity, PanelShowAndHideTable) {
+    UIAnimation* p = ui->RideButton.Get();
+    // Duration 0 and time scale 0: at once.
+    p->duration = 0;
+    p->SetActive(true);
+    EXPECT_TRUE(p->IsActive());
+    p->SetActive(false);
+    EXPECT_FALSE(p->IsActive());
+    p->duration = 0.3f;
+    TimeScaleManager::ToZero();
+    p->SetActive(true);
+    EXPECT_TRUE(p->IsActive());
+    EXPECT_EQ(p->transform()->localPosition(), p->originalLocalPosition);
+    p->SetActive(false);
+    EXPECT_FALSE(p->IsActive());
+    TimeScaleManager::ToOne();
+
+    // Tweened: shown at once, hidden when the tween ends; a second hide does not restart and a
+    // show during the hide is ignored.
+    p->SetActive(true);
+    t.Step(20, 0.02f);
+    EXPECT_TRUE(p->IsActive());
+    p->SetActive(false);
+    t.Step(8, 0.02f);
+    const engine::Tween first = p->tweenerClose;
+    p->SetActive(false);
+    p->SetActive(true);
+    EXPECT_TRUE(p->tweenerClose.IsPlaying());
+    EXPECT_TRUE(first.IsPlaying());  // the same tween, still running
+    t.Step(20, 0.02f);
+    EXPECT_FALSE(p->IsActive());
+}
+
+TEST_F(HudInCity, ZonePromptVotesForTheActionButton) {
+    auto* touch = TouchButtonManager::Instance();
+    ui->ZoneButtonActive(true, ZoneType::TimeTravel);
+    EXPECT_TRUE(ui->WaitProduct->IsActive());
+    EXPECT_TRUE(touch->actionActive[2]);
+    ui->ZoneButtonActive(true, ZoneType::ShowingLA);
+    EXPECT_TRUE(touch->actionActive[5]);
+    ui->ZoneButtonActive(false, ZoneType::Other);
+    EXPECT_FALSE(touch->actionActiveCheck());
+}
+
+TEST(MenuBarAlone, NoTabsDoesNothing) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    auto* bar = engine::SceneObject::Create("Bar")->AddComponent<MenuBar>();
+    t.Step();
+    bar->Change(true);
+    bar->Change(false);
+    EXPECT_EQ(bar->currentIndex, 0);
+}
+
+}  // namespace

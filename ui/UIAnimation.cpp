@@ -1,0 +1,72 @@
+#include "ui/UIAnimation.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/ui/RectTransform.h"
+#include "flow/TimeScaleManager.h"
+
+void UIAnimation::Describe(engine::Schema<UIAnimation>& s) {
+    s.Field("move", &UIAnimation::move);
+    s.Field("scaleChange", &UIAnimation::scaleChange);
+    s.Field("scale", &UIAnimation::scale);
+    s.Field("duration", &UIAnimation::duration);
+    s.Field("ease", &UIAnimation::ease);
+}
+
+void UIAnimation::SetActive(bool active) {
+    if (!setupDone) Setup();
+    if (active)
+        Activate();
+    else
+        Disactivate();
+}
+
+bool UIAnimation::IsActive() const { return owner()->activeSelf(); }
+
+void UIAnimation::Change() {
+    engine::Log::Print("Change", this);
+    SetActive(!IsActive());
+}
+
+void UIAnimation::Setup() {
+    setupDone = true;
+    rect = owner()->GetComponent<engine::RectTransform>();
+    originalLocalPosition = transform()->localPosition();
+    moveLocalPosition = originalLocalPosition + move;
+}
+
+void UIAnimation::Activate() {
+    if (owner()->activeSelf()) return;
+    owner()->SetActive(true);
+    engine::Transform* t = transform();
+    if (duration == 0 || TimeScaleManager::TimeScale() == 0) {
+        t->SetLocalPosition(originalLocalPosition);
+        return;
+    }
+    t->SetLocalPosition(moveLocalPosition);
+    engine::DoLocalMove(t, originalLocalPosition, duration).SetEase(ease).SetUpdate(true);
+    if (scaleChange) {
+        t->SetLocalScale(scale);
+        engine::DoScale(t, engine::Vector3{1, 1, 1}, duration).SetEase(ease).SetUpdate(true);
+    }
+}
+
+void UIAnimation::Disactivate() {
+    if (!owner()->activeSelf()) return;
+    if (duration == 0 || TimeScaleManager::TimeScale() == 0) {
+        owner()->SetActive(false);
+        return;
+    }
+    if (tweenerClose.IsActive() && tweenerClose.IsPlaying()) return;  // a second hide does not restart it
+    engine::Transform* t = transform();
+    t->SetLocalPosition(originalLocalPosition);
+    engine::Ref<engine::SceneObject> self(owner());
+    tweenerClose = engine::DoLocalMove(t, moveLocalPosition, duration).SetEase(ease).SetUpdate(true).OnComplete([self] {
+        if (engine::SceneObject* o = self.Get()) o->SetActive(false);
+    });
+    if (scaleChange) {
+        t->SetLocalScale(engine::Vector3{1, 1, 1});
+        engine::DoScale(t, scale, duration).SetEase(ease).SetUpdate(true);
+    }
+}

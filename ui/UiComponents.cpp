@@ -1,0 +1,24 @@
+#include "ui/UiComponents.h"
+
+#include "engine/core/Methods.h"
+#include "engine/data/ComponentRegistry.h"
+#include "ui/MenuManager.h"
+#include "ui/SelectableButton.h"
+#include "ui/TouchButtonManager.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
+
+void RegisterUiComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<TouchButtonManager>("TouchButtonManager");
+    ComponentRegistry::Register<SelectableButton>("SelectableButton");
+    ComponentRegistry::Register<UIAnimation>("UIAnimation");
+    ComponentRegistry::Register<UIManager>("UIManager");
+    ComponentRegistry::Register<MenuManager>("MenuManager");
+    ComponentRegistry::Register<MenuManagerWithoutUIManager>("MenuManagerWithoutUIManager");
+    ComponentRegistry::Register<MenuBar>("MenuBar");
+    engine::Methods::Register<MenuManager>("DoMenu", static_cast<void (MenuManager::*)(bool)>(&MenuManager::DoMenu));
+    engine::Methods::Register<UIAnimation>("Change", &UIAnimation::Change);
+    ComponentRegistry::Register<SelectableButtonManager>("SelectableButtonManager");
+    ComponentRegistry::Register<SelectableButtonParent>("SelectableButtonParent");
+}

@@ -1,0 +1,4 @@
+// Registers the interface's component types.
+#pragma once
+
+void RegisterUiComponents();
