@@ -13,6 +13,7 @@
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "engine/data/Resources.h"
 #include "framework/Game.h"
 
 class TestHost {
@@ -44,12 +45,23 @@ public:
         c.runStartupHooks = true;
         return c;
     }
+    // With the start-up hooks, starting on the named scene instead of the build list's first.
+    static engine::HostConfig StartingOn(const std::string& scene) {
+        engine::HostConfig c = WithStartupHooks();
+        c.scene = scene;
+        return c;
+    }
 
     // Starts on a scene given as JSON text (an "objects" list).
     bool Start(const std::string& sceneJson, const std::string& name = "Test") {
         return host_->StartWithScene(engine::Json::parse(sceneJson), name);
     }
     bool StartEmpty() { return Start(R"({"objects": []})"); }
+    // Starts on a real scene file of the assets ("City"), under its own name.
+    bool StartSceneFile(const std::string& name) {
+        const engine::Json* file = engine::Resources::LoadJson("scenes/" + name + ".json");
+        return file && host_->StartWithScene(*file, name);
+    }
     bool StartFromBuildList() { return host_->Start(); }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) host_->Step();

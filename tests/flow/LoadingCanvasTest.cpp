@@ -17,20 +17,10 @@
 
 using engine::SceneManager;
 
-namespace {
-
-engine::HostConfig StartingOn(const std::string& scene) {
-    engine::HostConfig c = TestHost::WithStartupHooks();
-    c.scene = scene;
-    return c;
-}
-
-}  // namespace
-
 // The loading scene's slider and deer follow the shown progress while the city loads: the
 // slider holds it every frame, it rises, and the deer's neck grows with it.
 TEST(LoadingCanvas, SliderAndDeerFollowTheProgress) {
-    TestHost t(StartingOn(SceneName::Title));
+    TestHost t(TestHost::StartingOn(SceneName::Title));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step();
     SceneChanger::Load(SceneName::City);
@@ -61,7 +51,7 @@ TEST(LoadingCanvas, SliderAndDeerFollowTheProgress) {
 
 // The overlay made by SceneChanger carries its slider and deer.
 TEST(LoadingCanvas, OverlayTemplateShowsSliderAndDeer) {
-    TestHost t(StartingOn(SceneName::Title));
+    TestHost t(TestHost::StartingOn(SceneName::Title));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step();
     SceneChanger::Load(SceneName::City);
@@ -95,7 +85,7 @@ TEST(FadeInImage, FadesOverRealTimeWhilePaused) {
 
 // The title's UI start button goes into the city through the loading scene.
 TEST(TitleScreen, StartButtonClickLoadsTheCity) {
-    TestHost t(StartingOn(SceneName::Title));
+    TestHost t(TestHost::StartingOn(SceneName::Title));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step();
     engine::SceneObject* button = engine::SceneObject::Find("Play Button");

@@ -23,12 +23,6 @@ using engine::SceneManager;
 
 namespace {
 
-engine::HostConfig StartingOn(const std::string& scene) {
-    engine::HostConfig c = TestHost::WithStartupHooks();
-    c.scene = scene;
-    return c;
-}
-
 std::string ActiveName() {
     engine::Scene* s = SceneManager::GetActiveScene();
     return s ? s->name() : "";
@@ -51,7 +45,7 @@ bool StepUntilSettled(TestHost& t, int maxFrames = 300) {
 // The whole road from a paused city: quieted at once, the hand-over stored then cleared, one
 // loading scene whatever else is asked meanwhile, activation on the 0.8 rule, time running after.
 TEST(SceneChanger, LoadFromPausedCityGoesThroughTheLoadingScene) {
-    TestHost t(StartingOn(SceneName::City));
+    TestHost t(TestHost::StartingOn(SceneName::City));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step(2);
     ASSERT_NE(BGMManager::BGMAudioSource(), nullptr);
@@ -100,7 +94,7 @@ TEST(SceneChanger, LoadFromPausedCityGoesThroughTheLoadingScene) {
 // An unknown target does not strand the game in the loading scene: it goes back to the title,
 // and later changes work again.
 TEST(SceneChanger, UnknownSceneFallsBackToTheTitle) {
-    TestHost t(StartingOn(SceneName::City));
+    TestHost t(TestHost::StartingOn(SceneName::City));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step();
     SceneChanger::Load("Nowhere");
@@ -118,7 +112,7 @@ TEST(SceneChanger, UnknownSceneFallsBackToTheTitle) {
 TEST(SceneChanger, LoadingSceneWithoutHandOverLoadsTheTitle) {
     for (const char* stored : {"<unset>", ""}) {
         SCOPED_TRACE(stored);
-        TestHost t(StartingOn(SceneName::LoadScene));
+        TestHost t(TestHost::StartingOn(SceneName::LoadScene));
         if (std::string(stored) == "<unset>")
             PreferenceStore::DeleteKey(SaveKeyUtility::LoadScene);
         else
@@ -130,7 +124,7 @@ TEST(SceneChanger, LoadingSceneWithoutHandOverLoadsTheTitle) {
 }
 
 TEST(SceneChanger, ReloadFromTheCityLoadsItAgainThroughTheLoadingScene) {
-    TestHost t(StartingOn(SceneName::City));
+    TestHost t(TestHost::StartingOn(SceneName::City));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step();
     engine::SceneObject* before = engine::SceneObject::Find("Ground");

@@ -24,9 +24,7 @@ namespace {
 class CityCamera : public ::testing::Test {
 protected:
     void SetUp() override {
-        const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
-        ASSERT_NE(city, nullptr);
-        ASSERT_TRUE(t_.Start(city->dump(), "City"));
+        ASSERT_TRUE(t_.StartSceneFile("City"));
         hub_ = VorrelManager::Instance();
         ASSERT_NE(hub_, nullptr);
         anchor_ = engine::FindFirstObjectOfType<CamTargetController>();
@@ -120,9 +118,7 @@ namespace {
 // The aim ray in the city: a wall put ahead of the deer becomes the stick target.
 TEST(DeerAim, StickPointOnAWallAhead) {
     TestHost t(TestHost::WithStartupHooks());
-    const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
-    ASSERT_NE(city, nullptr);
-    ASSERT_TRUE(t.Start(city->dump(), "City"));
+    ASSERT_TRUE(t.StartSceneFile("City"));
     auto* aim = engine::FindFirstObjectOfType<RayController>();
     ASSERT_NE(aim, nullptr);
     t.Step(10, 0.02f);

@@ -446,9 +446,7 @@ TEST_F(Deer, PauseStopsInputForATenthOfASecondOfRealTime) {
 // The real city: a held forward key runs the deer from its spawn point.
 TEST(DeerInCity, RunsForwardUnderAHeldKey) {
     TestHost t;
-    const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
-    ASSERT_NE(city, nullptr);
-    ASSERT_TRUE(t.Start(city->dump(), "City"));
+    ASSERT_TRUE(t.StartSceneFile("City"));
     VorrelManager* hub = VorrelManager::Instance();
     ASSERT_NE(hub, nullptr);
     EXPECT_NE(hub->VorrelCamera.Get(), nullptr);

@@ -14,9 +14,7 @@ namespace {
 class TouchButtonsInCity : public ::testing::Test {
 protected:
     void SetUp() override {
-        const engine::Json* city = engine::Resources::LoadJson("scenes/City.json");
-        ASSERT_NE(city, nullptr);
-        ASSERT_TRUE(t.Start(city->dump(), "City"));
+        ASSERT_TRUE(t.StartSceneFile("City"));
         t.Step(2);
         m = TouchButtonManager::Instance();
         ASSERT_NE(m, nullptr);
