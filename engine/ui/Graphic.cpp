@@ -64,23 +64,22 @@ void Image::Describe(Schema<Image>& s) {
     s.Field("cornerRadius", &Image::cornerRadius);
 }
 
-void Image::SetSprite(std::string path) {
-    sprite = std::move(path);
-    fromCode_ = false;
-}
-
-void Image::SetTexture(std::shared_ptr<Texture> texture) {
-    texture_ = std::move(texture);
-    fromCode_ = true;
-}
-
-const std::shared_ptr<Texture>& Image::texture() {
-    if (!fromCode_ && loaded_ != sprite) {
-        loaded_ = sprite;
-        texture_ = sprite.empty() ? nullptr : Texture::Load(sprite);
+const std::shared_ptr<Texture>& TextureSource::Get(const std::string& path) {
+    if (!fromCode_ && loaded_ != path) {
+        loaded_ = path;
+        texture_ = path.empty() ? nullptr : Texture::Load(path);
     }
     return texture_;
 }
+
+void Image::SetSprite(std::string path) {
+    sprite = std::move(path);
+    source_.UsePath();
+}
+
+void Image::SetTexture(std::shared_ptr<Texture> texture) { source_.SetFromCode(std::move(texture)); }
+
+const std::shared_ptr<Texture>& Image::texture() { return source_.Get(sprite); }
 
 namespace {
 // The point where a ray from `pivot` (inside or on the box) at `angle` leaves the box.
@@ -200,18 +199,9 @@ void RawImage::Describe(Schema<RawImage>& s) {
     s.Field("uvRect", &RawImage::uvRect);
 }
 
-void RawImage::SetTexture(std::shared_ptr<Texture> texture) {
-    texture_ = std::move(texture);
-    fromCode_ = true;
-}
+void RawImage::SetTexture(std::shared_ptr<Texture> texture) { source_.SetFromCode(std::move(texture)); }
 
-const std::shared_ptr<Texture>& RawImage::texture() {
-    if (!fromCode_ && loaded_ != texturePath) {
-        loaded_ = texturePath;
-        texture_ = texturePath.empty() ? nullptr : Texture::Load(texturePath);
-    }
-    return texture_;
-}
+const std::shared_ptr<Texture>& RawImage::texture() { return source_.Get(texturePath); }
 
 void RawImage::Build(UiMesh& mesh, const UiRect& box, Color c) {
     if (box.width <= 0 || box.height <= 0 || c.a <= 0) return;

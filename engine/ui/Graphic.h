@@ -46,6 +46,23 @@ struct UiMesh {
                   Vector2 uc, Color col);
 };
 
+// The texture an image shows: loaded again whenever its asset path changes, unless code set
+// one directly (which holds until the path is set again).
+class TextureSource {
+public:
+    void SetFromCode(std::shared_ptr<Texture> texture) {
+        texture_ = std::move(texture);
+        fromCode_ = true;
+    }
+    void UsePath() { fromCode_ = false; }
+    const std::shared_ptr<Texture>& Get(const std::string& path);
+
+private:
+    std::shared_ptr<Texture> texture_;
+    std::string loaded_;
+    bool fromCode_ = false;
+};
+
 class Graphic : public Component {
 public:
     static void Describe(Schema<Graphic>& s);
@@ -87,9 +104,7 @@ public:
     void Build(UiMesh& mesh, const UiRect& box, Color tint) override;
 
 private:
-    std::shared_ptr<Texture> texture_;
-    std::string loaded_;
-    bool fromCode_ = false;
+    TextureSource source_;
 };
 
 class RawImage : public Graphic {
@@ -104,9 +119,7 @@ public:
     void Build(UiMesh& mesh, const UiRect& box, Color tint) override;
 
 private:
-    std::shared_ptr<Texture> texture_;
-    std::string loaded_;
-    bool fromCode_ = false;
+    TextureSource source_;
 };
 
 }  // namespace engine
