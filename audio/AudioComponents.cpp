@@ -1,6 +1,7 @@
 #include "audio/AudioComponents.h"
 
 #include "audio/BGMManager.h"
+#include "audio/BGMVolumeTimeUI.h"
 #include "audio/SEBehavior.h"
 #include "audio/SoundEvent.h"
 #include "audio/SoundManager.h"
@@ -11,5 +12,6 @@ void RegisterAudioComponents() {
     engine::ComponentRegistry::Register<SoundManager>("SoundManager");
     engine::ComponentRegistry::Register<BGMManager>("BGMManager");
     engine::ComponentRegistry::Register<SoundEvent>("SoundEvent");
+    engine::ComponentRegistry::Register<BGMVolumeTimeUI>("BGMVolumeTimeUI");
     engine::StateBehaviours::Register<SEBehavior>("SEBehavior");
 }

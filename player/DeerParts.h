@@ -69,6 +69,13 @@ public:
     virtual bool TreasureCheck() { return false; }
 };
 
+// The battle-music sensor: only the music-time display reads it so far.
+class DEnemyChecker {
+public:
+    virtual ~DEnemyChecker() = default;
+    virtual float RemainTime() const { return 0; }
+};
+
 class DStatus {
 public:
     virtual ~DStatus() = default;

@@ -49,6 +49,7 @@ public:
     DEquipChecker* DEquipCheckerScript = nullptr;
     DGrabChecker* DGrabCheckerScript = nullptr;
     engine::Ref<DBread> DBreadScript;
+    DEnemyChecker* DEnemyCheckerScript = nullptr;
     DTreasureChecker* DTreasureCheckerScript = nullptr;
     engine::Ref<engine::Animator> Animator_Normal;
     engine::Ref<engine::Animator> Animator_Human;
