@@ -2,6 +2,7 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "ui/HealthBarManager.h"
 #include "ui/MenuManager.h"
 #include "ui/SelectableButton.h"
 #include "ui/TouchButtonManager.h"
@@ -21,4 +22,5 @@ void RegisterUiComponents() {
     engine::Methods::Register<UIAnimation>("Change", &UIAnimation::Change);
     ComponentRegistry::Register<SelectableButtonManager>("SelectableButtonManager");
     ComponentRegistry::Register<SelectableButtonParent>("SelectableButtonParent");
+    ComponentRegistry::Register<HealthBarManager>("HealthBarManager");
 }
