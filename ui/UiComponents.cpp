@@ -1,7 +1,9 @@
 #include "ui/UiComponents.h"
 
+#include "engine/anim/StateBehaviour.h"
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "ui/DisplayComponents.h"
 #include "ui/HealthBarManager.h"
 #include "ui/MenuManager.h"
 #include "ui/SelectableButton.h"
@@ -23,4 +25,18 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<SelectableButtonManager>("SelectableButtonManager");
     ComponentRegistry::Register<SelectableButtonParent>("SelectableButtonParent");
     ComponentRegistry::Register<HealthBarManager>("HealthBarManager");
+    ComponentRegistry::Register<FollowUI>("FollowUI");
+    ComponentRegistry::Register<RoboSpeedMeter>("RoboSpeedMeter");
+    ComponentRegistry::Register<RoboTargetRotate>("RoboTargetRotate");
+    ComponentRegistry::Register<SliderValueToText>("SliderValueToText");
+    ComponentRegistry::Register<VersionText>("VersionText");
+    ComponentRegistry::Register<ImageColorChanger>("ImageColorChanger");
+    ComponentRegistry::Register<GetFocusOnEnable>("GetFocusOnEnable");
+    ComponentRegistry::Register<ZoneUIAnimation>("ZoneUIAnimation");
+    ComponentRegistry::Register<UIPointerAnimation>("UIPointerAnimation");
+    ComponentRegistry::Register<TransformLocker>("TransformLocker");
+    engine::Methods::Register<SliderValueToText>("SetText",
+                                                 static_cast<void (SliderValueToText::*)(float)>(&SliderValueToText::SetText));
+    engine::Methods::Register<ImageColorChanger>("OnChangedColor", &ImageColorChanger::OnChangedColor);
+    engine::StateBehaviours::Register<StateGoForward>("StateGoForward");
 }
