@@ -49,6 +49,7 @@ void UIManager::Describe(engine::Schema<UIManager>& s) {
     s.Field("CivilPanel", &UIManager::CivilPanel);
     s.Field("CivilDeerifyTexts", &UIManager::CivilDeerifyTexts);
     s.Field("UnequipTimer", &UIManager::UnequipTimer);
+    s.Field("ZoneImages", &UIManager::ZoneImages);
     s.Field("FadeIn", &UIManager::FadeIn);
     s.Field("MissileTargetParent", &UIManager::MissileTargetParent);
 }

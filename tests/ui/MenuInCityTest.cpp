@@ -148,3 +148,20 @@ TEST(MenuBarAlone, NoTabsDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UIManagerAlone, ZoneImagesAreFilledByTheScene) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [
+      {"name": "HUD", "components": [{"type": "RectTransform"}, {"type": "Canvas"},
+        {"type": "UIManager", "fields": {"ZoneImages": [["Othello", "Othello Image"], [6, "Puzzle Image"]]}}],
+       "children": [{"name": "Othello Image"}, {"name": "Puzzle Image"}]}]})"));
+    UIManager* ui = UIManager::Instance();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_EQ(ui->ZoneImages.size(), 2u);
+    EXPECT_EQ(ui->ZoneImages[ZoneType::Othello]->name(), "Othello Image");
+    EXPECT_EQ(ui->ZoneImages[ZoneType::AnimalPuzzle]->name(), "Puzzle Image");
+}
+
+}  // namespace
