@@ -2,8 +2,13 @@
 // sprites, the state rules of the neck and grab toggles, and the pause hiding every control.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "TestHost.h"
 #include "engine/data/Resources.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Canvas.h"
 #include "flow/TimeScaleManager.h"
 #include "player/VorrelManager.h"
@@ -154,6 +159,41 @@ TEST_F(TouchButtonsInCity, PauseHidesEveryControlAndResumeRestoresExactlyThoseSh
     EXPECT_FALSE(On(m->Button_Grab));
     EXPECT_FALSE(On(m->Button_Jump_Ragdoll));
     EXPECT_FALSE(On(m->Button_Up));
+}
+
+}  // namespace
+
+namespace {
+
+// The layout as authored: sixteen distinct drawn sprites that load, the action button and the
+// dash toggle wearing the ride and dash pairs, and a pressed toggle showing its pressed form.
+TEST(TouchLayoutInCity, TheSixteenSpritesAreDrawnAndWornByTheActionAndDashControls) {
+    TestHost t;
+    ASSERT_TRUE(t.StartSceneFile("City"));
+    t.Step(2);
+    TouchButtonManager* m = TouchButtonManager::Instance();
+    ASSERT_NE(m, nullptr);
+    const std::string* sprites[] = {&m->sprite_Ride_1,     &m->sprite_Ride_2,     &m->sprite_Gun_1,
+                                    &m->sprite_Gun_2,      &m->sprite_Go_1,       &m->sprite_Go_2,
+                                    &m->sprite_Bread_1,    &m->sprite_Bread_2,    &m->sprite_Treasure_1,
+                                    &m->sprite_Treasure_2, &m->sprite_Dash_1,     &m->sprite_Dash_2,
+                                    &m->sprite_Dash_Robo_1, &m->sprite_Dash_Robo_2, &m->sprite_Key_1,
+                                    &m->sprite_Key_2};
+    std::set<std::string> distinct;
+    for (const std::string* s : sprites) {
+        ASSERT_FALSE(s->empty());
+        distinct.insert(*s);
+        auto texture = engine::Texture::Load(*s);
+        ASSERT_NE(texture, nullptr) << *s;
+        EXPECT_EQ(texture->width(), 128);
+    }
+    EXPECT_EQ(distinct.size(), 16u);
+    EXPECT_EQ(m->Button_Action->idleSprite, m->sprite_Ride_1);
+    EXPECT_EQ(m->Button_Action->pressedSprite, m->sprite_Ride_2);
+    EXPECT_EQ(m->Button_Dash->idleSprite, m->sprite_Dash_1);
+    EXPECT_EQ(m->Button_Dash->image->sprite, m->sprite_Dash_1);
+    m->ButtonDashChengeRobo(true);
+    EXPECT_EQ(m->Button_Dash->image->sprite, m->sprite_Dash_Robo_1);
 }
 
 }  // namespace

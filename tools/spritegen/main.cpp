@@ -1,0 +1,329 @@
+// spritegen: draws the touch layout's action and dash sprites as PNG files (128 x 128 RGBA):
+// a round badge in the reason's colour with a white pictogram, an idle form (_1) and a pressed
+// form (_2, darker and pushed in). Everything is drawn here from simple shapes, so nothing is
+// downloaded. Usage: antler_spritegen <asset folder>; writes <folder>/textures/touch/<Name>_1.png
+// and _2.png for every row of kSprites and, last, <folder>/sprites.stamp for the build.
+//
+// The PNG writer stores the pixels uncompressed (deflate "stored" blocks): the files are small
+// enough and the tool needs no library.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr int kSamples = 4;  // per axis, for smooth edges
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+struct P {
+    float x, y;
+};
+
+using Shape = std::function<bool(float x, float y)>;
+
+// ---- shapes (pixel units, y down) ----
+
+Shape Circle(float cx, float cy, float r) {
+    return [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+Shape Ring(float cx, float cy, float outer, float inner) {
+    return [=](float x, float y) {
+        float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d <= outer * outer && d >= inner * inner;
+    };
+}
+Shape Box(float x0, float y0, float x1, float y1, float radius = 0) {
+    return [=](float x, float y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+        float cx = std::clamp(x, x0 + radius, x1 - radius), cy = std::clamp(y, y0 + radius, y1 - radius);
+        return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+    };
+}
+// A thick line with round ends.
+Shape Capsule(P a, P b, float r) {
+    return [=](float x, float y) {
+        float vx = b.x - a.x, vy = b.y - a.y;
+        float len2 = vx * vx + vy * vy;
+        float t = len2 > 0 ? std::clamp(((x - a.x) * vx + (y - a.y) * vy) / len2, 0.0f, 1.0f) : 0;
+        float dx = x - (a.x + vx * t), dy = y - (a.y + vy * t);
+        return dx * dx + dy * dy <= r * r;
+    };
+}
+// Even-odd fill of a closed outline.
+Shape Polygon(std::vector<P> pts) {
+    return [pts = std::move(pts)](float x, float y) {
+        bool in = false;
+        for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            const P &a = pts[i], &b = pts[j];
+            if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        return in;
+    };
+}
+Shape Offset(Shape s, float dx, float dy) {
+    return [s = std::move(s), dx, dy](float x, float y) { return s(x - dx, y - dy); };
+}
+// Shrinks a shape about the badge centre (the pressed form is pushed in a little).
+Shape Scaled(Shape s, float k) {
+    const float c = kSize / 2.0f;
+    return [s = std::move(s), k, c](float x, float y) { return s(c + (x - c) / k, c + (y - c) / k); };
+}
+
+// ---- the canvas ----
+
+class Canvas {
+public:
+    Canvas() : px_(kSize * kSize, Rgba{0, 0, 0, 0}) {}
+
+    void Fill(const Shape& shape, Rgba color) {
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                int hits = 0;
+                for (int sy = 0; sy < kSamples; ++sy)
+                    for (int sx = 0; sx < kSamples; ++sx)
+                        hits += shape(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples) ? 1 : 0;
+                if (hits) Over(px_[y * kSize + x], color, color.a * hits / float(kSamples * kSamples));
+            }
+    }
+
+    std::vector<uint8_t> Bytes() const {
+        std::vector<uint8_t> out;
+        out.reserve(px_.size() * 4);
+        auto q = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+        for (const Rgba& p : px_) {
+            out.push_back(q(p.r));
+            out.push_back(q(p.g));
+            out.push_back(q(p.b));
+            out.push_back(q(p.a));
+        }
+        return out;
+    }
+
+private:
+    static void Over(Rgba& dst, Rgba src, float alpha) {
+        float a = alpha + dst.a * (1 - alpha);
+        if (a <= 0) return;
+        dst.r = (src.r * alpha + dst.r * dst.a * (1 - alpha)) / a;
+        dst.g = (src.g * alpha + dst.g * dst.a * (1 - alpha)) / a;
+        dst.b = (src.b * alpha + dst.b * dst.a * (1 - alpha)) / a;
+        dst.a = a;
+    }
+    std::vector<Rgba> px_;
+};
+
+// ---- PNG ----
+
+uint32_t Crc(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+void Be32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    Be32(png, static_cast<uint32_t>(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    Be32(png, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
+}
+
+std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> raw;  // each row: filter type 0, then its pixels
+    for (int y = 0; y < kSize; ++y) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rgba.begin() + y * kSize * 4, rgba.begin() + (y + 1) * kSize * 4);
+    }
+    std::vector<uint8_t> z{0x78, 0x01};
+    for (size_t at = 0; at < raw.size();) {
+        size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.push_back(static_cast<uint8_t>(n & 0xFF));
+        z.push_back(static_cast<uint8_t>(n >> 8));
+        z.push_back(static_cast<uint8_t>(~n & 0xFF));
+        z.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
+        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
+        at += n;
+    }
+    uint32_t s1 = 1, s2 = 0;
+    for (uint8_t b : raw) {
+        s1 = (s1 + b) % 65521;
+        s2 = (s2 + s1) % 65521;
+    }
+    Be32(z, (s2 << 16) | s1);
+
+    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> ihdr;
+    Be32(ihdr, kSize);
+    Be32(ihdr, kSize);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
+    Chunk(png, "IHDR", ihdr);
+    Chunk(png, "IDAT", z);
+    Chunk(png, "IEND", {});
+    return png;
+}
+
+// ---- the sprites ----
+
+const Rgba kWhite{1, 1, 1, 1};
+const Rgba kInk{0.12f, 0.12f, 0.16f, 1};
+
+struct Part {
+    Shape shape;
+    Rgba color;
+};
+
+struct Sprite {
+    const char* name;
+    Rgba badge;
+    std::vector<Part> (*icon)();
+};
+
+std::vector<Part> RideIcon() {  // a car
+    return {{Box(38, 40, 86, 62, 8), kWhite},
+            {Box(26, 56, 102, 82, 8), kWhite},
+            {Box(46, 46, 62, 58, 2), kInk},
+            {Box(66, 46, 80, 58, 2), kInk},
+            {Circle(44, 84, 11), kInk},
+            {Circle(84, 84, 11), kInk},
+            {Circle(44, 84, 5), kWhite},
+            {Circle(84, 84, 5), kWhite}};
+}
+std::vector<Part> GunIcon() {  // a blaster
+    return {{Box(28, 46, 100, 62, 4), kWhite},
+            {Polygon({{36, 58}, {58, 58}, {50, 94}, {28, 94}}), kWhite},
+            {Ring(64, 66, 10, 5), kWhite},
+            {Box(92, 40, 100, 48, 1), kWhite}};
+}
+std::vector<Part> GoIcon() {  // an arrow
+    return {{Box(28, 54, 72, 74, 3), kWhite}, {Polygon({{64, 34}, {100, 64}, {64, 94}}), kWhite}};
+}
+std::vector<Part> BreadIcon() {  // a loaf with scores
+    return {{Box(24, 44, 104, 88, 20), kWhite},
+            {Box(24, 66, 104, 88, 6), kWhite},
+            {Capsule({40, 70}, {50, 54}, 3), kInk},
+            {Capsule({58, 72}, {68, 54}, 3), kInk},
+            {Capsule({76, 72}, {86, 54}, 3), kInk}};
+}
+std::vector<Part> TreasureIcon() {  // a chest
+    return {{Box(30, 34, 98, 58, 12), kWhite},
+            {Box(30, 50, 98, 92, 3), kWhite},
+            {Box(30, 54, 98, 60, 0), kInk},
+            {Box(56, 52, 72, 72, 3), Rgba{0.95f, 0.78f, 0.25f, 1}},
+            {Circle(64, 62, 3), kInk}};
+}
+std::vector<Part> Chevrons(float y0, float y1, float x0, float r) {
+    const float ym = (y0 + y1) / 2, w = (y1 - y0) / 2;
+    std::vector<Part> out;
+    for (float x : {x0, x0 + w + 4}) {
+        out.push_back({Capsule({x, y0}, {x + w, ym}, r), kWhite});
+        out.push_back({Capsule({x + w, ym}, {x, y1}, r), kWhite});
+    }
+    return out;
+}
+std::vector<Part> DashIcon() { return Chevrons(36, 92, 34, 7); }
+std::vector<Part> DashRoboIcon() {  // a robot head over small chevrons
+    std::vector<Part> out{{Capsule({64, 22}, {64, 34}, 3), kWhite},
+                          {Circle(64, 22, 5), kWhite},
+                          {Box(40, 32, 88, 68, 8), kWhite},
+                          {Circle(54, 49, 6), kInk},
+                          {Circle(74, 49, 6), kInk},
+                          {Box(52, 58, 76, 62, 1), kInk}};
+    for (Part& p : Chevrons(74, 102, 48, 4)) out.push_back(std::move(p));
+    return out;
+}
+std::vector<Part> KeyIcon() {  // a key
+    return {{Ring(42, 64, 17, 8), kWhite},
+            {Box(56, 59, 102, 69, 2), kWhite},
+            {Box(84, 66, 92, 82, 1), kWhite},
+            {Box(95, 66, 102, 77, 1), kWhite}};
+}
+
+const Sprite kSprites[] = {
+    {"Ride", {0.27f, 0.66f, 0.38f, 1}, RideIcon},
+    {"Gun", {0.90f, 0.48f, 0.18f, 1}, GunIcon},
+    {"Go", {0.24f, 0.52f, 0.90f, 1}, GoIcon},
+    {"Bread", {0.80f, 0.58f, 0.28f, 1}, BreadIcon},
+    {"Treasure", {0.55f, 0.34f, 0.80f, 1}, TreasureIcon},
+    {"Dash", {0.18f, 0.62f, 0.74f, 1}, DashIcon},
+    {"Dash_Robo", {0.44f, 0.49f, 0.60f, 1}, DashRoboIcon},
+    {"Key", {0.84f, 0.66f, 0.16f, 1}, KeyIcon},
+};
+
+Rgba Shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Rgba Lighten(Rgba c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+std::vector<uint8_t> Draw(const Sprite& s, bool pressed) {
+    Canvas c;
+    const float mid = kSize / 2.0f;
+    if (pressed) {
+        c.Fill(Circle(mid, mid, 61), Shade(s.badge, 0.62f));
+        c.Fill(Ring(mid, mid, 61, 55), Shade(s.badge, 0.45f));
+        c.Fill(Ring(mid, mid + 1, 55, 51), Rgba{0, 0, 0, 0.25f});  // inner shadow: pushed in
+    } else {
+        c.Fill(Circle(mid, mid + 3, 61), Rgba{0, 0, 0, 0.3f});  // drop shadow
+        c.Fill(Circle(mid, mid, 60), s.badge);
+        c.Fill(Ring(mid, mid, 60, 54), Lighten(s.badge, 0.45f));
+    }
+    for (const Part& p : s.icon()) {
+        Shape shape = pressed ? Offset(Scaled(p.shape, 0.9f), 0, 3) : p.shape;
+        Rgba color = pressed && p.color.r > 0.9f && p.color.g > 0.9f ? Rgba{0.88f, 0.88f, 0.9f, 1} : p.color;
+        c.Fill(shape, color);
+    }
+    return EncodePng(c.Bytes());
+}
+
+bool Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: antler_spritegen <asset folder>\n");
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(root / "textures" / "touch", ec);
+    if (ec) {
+        std::fprintf(stderr, "spritegen: cannot create %s: %s\n", (root / "textures" / "touch").c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    for (const Sprite& s : kSprites)
+        for (int form = 1; form <= 2; ++form) {
+            auto file = root / "textures" / "touch" / (std::string(s.name) + "_" + std::to_string(form) + ".png");
+            if (!Write(file, Draw(s, form == 2))) {
+                std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
+                return 1;
+            }
+        }
+    if (!Write(root / "sprites.stamp", {'o', 'k', '\n'})) return 1;
+    return 0;
+}
