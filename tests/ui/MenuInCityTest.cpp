@@ -4,6 +4,9 @@
 
 #include "TestHost.h"
 #include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Canvas.h"
 #include "flow/TimeScaleManager.h"
 #include "ui/MenuManager.h"
@@ -135,6 +138,36 @@ TEST_F(HudInCity, ZonePromptVotesForTheActionButton) {
     EXPECT_TRUE(touch->actionActive[5]);
     ui->ZoneButtonActive(false, ZoneType::Other);
     EXPECT_FALSE(touch->actionActiveCheck());
+}
+
+// The on-screen Menu button feeds the "Menu" press: once the start delay is over it opens the
+// pause menu on its first tab and pauses the game.
+TEST_F(HudInCity, TheOnScreenMenuButtonOpensThePauseMenuOnItsFirstTab) {
+    t.Step(130);  // past the two seconds before the menu button is live
+    engine::SceneObject* button = engine::SceneObject::Find("Button_Menu");
+    ASSERT_NE(button, nullptr);
+    const engine::Vector3 at = button->transform()->position();
+    auto touch = [&](float value) {
+        std::string e = R"([{"frame": )" + std::to_string(engine::Time::frameCount() + 1) +
+                        R"(, "device": "touch", "control": "0", "value": )" + std::to_string(value) +
+                        R"(, "x": )" + std::to_string(at.x) + R"(, "y": )" + std::to_string(at.y) + "}]";
+        std::vector<std::string> errors;
+        auto events = engine::InputScript::Parse(engine::Json::parse(e), "test", errors);
+        ASSERT_TRUE(errors.empty());
+        t.host().GetModule<engine::InputModule>()->SetScript(std::move(events));
+        t.Step();
+    };
+    touch(1);
+    touch(0);
+    EXPECT_TRUE(MenuManager::IsOpen());
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 0);
+    EXPECT_FALSE(TouchButtonManager::Instance()->AllButtonsShown());
+    auto* bar = ui->MenuParent->owner()->GetComponent<MenuBar>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->currentIndex, 0);
+    ASSERT_EQ(bar->Panels.size(), 3u);
+    EXPECT_TRUE(bar->Panels[0]->activeSelf());
+    EXPECT_FALSE(bar->Panels[1]->activeSelf());
 }
 
 TEST(MenuBarAlone, NoTabsDoesNothing) {
