@@ -9,6 +9,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Canvas.h"
 #include "flow/TimeScaleManager.h"
+#include "framework/SaveKeyUtility.h"
+#include "player/DBread.h"
+#include "player/VorrelManager.h"
 #include "ui/MenuManager.h"
 #include "ui/SelectableButton.h"
 #include "ui/TouchButtonManager.h"
@@ -138,6 +141,37 @@ TEST_F(HudInCity, ZonePromptVotesForTheActionButton) {
     EXPECT_TRUE(touch->actionActive[5]);
     ui->ZoneButtonActive(false, ZoneType::Other);
     EXPECT_FALSE(touch->actionActiveCheck());
+}
+
+TEST_F(HudInCity, ALockedEditorAndABreadDeerLeaveTheActionButtonAlone) {
+    auto* touch = TouchButtonManager::Instance();
+    ASSERT_FALSE(SaveKeyUtility::IsReachedLV_B());
+    touch->ButtonSetActive_Action(true, 0);
+    ui->ZoneButtonActive(true, ZoneType::EnemyEditor);
+    EXPECT_TRUE(ui->EnemyEditorVoice->IsActive());
+    EXPECT_FALSE(touch->actionActive[2]);
+    EXPECT_TRUE(touch->actionActive[0]);
+
+    ui->ZoneButtonActive(true, ZoneType::Bread);
+    EXPECT_TRUE(touch->actionActive[3]);
+    VorrelManager::Instance()->DBreadScript->DeerIsBread = true;
+    ui->ZoneButtonActive(true, ZoneType::Bread);
+    EXPECT_FALSE(touch->actionActive[3]);
+    EXPECT_FALSE(ui->CautionZone_Reset->IsActive());
+    t.Step(20, 0.02f);
+    EXPECT_FALSE(ui->EnemyEditorVoice->IsActive());  // its balloon slid away on entering
+}
+
+// The panel tweens count real time: a hide started just before a pause still ends during it.
+TEST_F(HudInCity, AHideStartedBeforeAPauseEndsDuringIt) {
+    UIAnimation* p = ui->RideButton.Get();
+    p->SetActive(true);
+    t.Step(20, 0.02f);
+    p->SetActive(false);
+    TimeScaleManager::ToZero();
+    EXPECT_TRUE(p->IsActive());
+    t.Step(20, 0.02f);
+    EXPECT_FALSE(p->IsActive());
 }
 
 // The on-screen Menu button feeds the "Menu" press: once the start delay is over it opens the
