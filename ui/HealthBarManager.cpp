@@ -40,6 +40,14 @@ void HealthBarManager::Start() {
     returns_.assign(static_cast<size_t>(length), {});
 }
 
+void HealthBarManager::OnDisable() {
+    if (IsDestroying()) return;  // the bars go with it
+    for (size_t i = 0; i < returns_.size(); ++i) {
+        returns_[i] = {};
+        Free(static_cast<int>(i));
+    }
+}
+
 void HealthBarManager::DisplayHealthBar(engine::SceneObject* target, int hp, float damage, bool isEnemy) {
     if (HealthBarManager* m = Instance()) m->Display(target, hp, damage, isEnemy);
 }
@@ -107,7 +115,7 @@ engine::Routine HealthBarManager::ReturnToPool(engine::Ref<engine::HpBar> bar, f
 
 void HealthBarManager::Free(int index) {
     const size_t i = static_cast<size_t>(index);
-    if (engine::HpBar* bar = pool[i].Get()) {
+    if (engine::HpBar* bar = i < pool.size() ? pool[i].Get() : nullptr) {
         bar->SetValue(static_cast<float>(kFullValue));
         bar->owner()->SetActive(false);
     }

@@ -39,6 +39,8 @@ public:
     std::vector<float> displayTimeCounter;                               // per bar: time left
 
     void Start() override;
+    // Its return routines stop with it, so no bar may stay taken without one.
+    void OnDisable() override;
 
     // Shows `hp` on a bar over `target` and, when `damage` is 0 or more, a damage number.
     // Callers pass damage -1 for the bar alone and hp 0 for a target that has just died.

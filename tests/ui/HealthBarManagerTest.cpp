@@ -165,6 +165,19 @@ TEST_F(HealthBars, ATargetDestroyedWhileShownLeavesTheBarInPlaceUntilItsTimeEnds
     EXPECT_EQ(follow->target.Get(), T(1)->transform());
 }
 
+// Hiding the manager stops its return routines, so it frees its bars rather than leave them taken.
+TEST_F(HealthBars, HidingTheManagerFreesItsBars) {
+    Boot();
+    HealthBarManager::DisplayHealthBar(T(0), 60, 1, true);
+    m->owner()->SetActive(false);
+    m->owner()->SetActive(true);
+    EXPECT_EQ(Shown(), 0);
+    HealthBarManager::DisplayHealthBar(T(1), 60, 1, true);
+    EXPECT_EQ(BarOf(T(1)), 0);
+    t.Step(12, kFrame);
+    EXPECT_EQ(Shown(), 0);
+}
+
 TEST(HealthBarsWithoutPool, OnlyTheNumberShows) {
     for (const char* fields : {R"(, "objectPoolLength": 0)", R"(, "healthBarTemplate": "Prefabs/NoSuchBar")"}) {
         SCOPED_TRACE(fields);
