@@ -17,9 +17,13 @@
 
 // ---- FollowUI ----
 
-void FollowUI::Describe(engine::Schema<FollowUI>& s) { s.Field("target", &FollowUI::target); }
+void FollowUI::Describe(engine::Schema<FollowUI>& s) {
+    s.Field("target", &FollowUI::target);
+}
 
-void FollowUI::Awake() { label_ = owner()->GetComponent<engine::Text>(); }
+void FollowUI::Awake() {
+    label_ = owner()->GetComponent<engine::Text>();
+}
 
 void FollowUI::Update() {
     engine::Text* label = label_.Get();
@@ -39,7 +43,9 @@ void RoboSpeedMeter::Describe(engine::Schema<RoboSpeedMeter>& s) {
 }
 
 // The speed effect that measures the deer's velocity is not on the deer yet.
-engine::Vector3 RoboSpeedMeter::DeerSpeed() { return {}; }
+engine::Vector3 RoboSpeedMeter::DeerSpeed() {
+    return {};
+}
 
 void RoboSpeedMeter::UpdateMe() {
     engine::Image* meter = speedMeter.Get();
@@ -57,9 +63,13 @@ void RoboTargetRotate::LateUpdateMe() {
 
 // ---- SliderValueToText ----
 
-void SliderValueToText::Awake() { label_ = owner()->GetComponent<engine::Text>(); }
+void SliderValueToText::Awake() {
+    label_ = owner()->GetComponent<engine::Text>();
+}
 
-void SliderValueToText::SetText(const engine::Slider& slider) { SetText(slider.value); }
+void SliderValueToText::SetText(const engine::Slider& slider) {
+    SetText(slider.value);
+}
 
 void SliderValueToText::SetText(float value) {
     if (engine::Text* label = label_.Get()) label->SetText(Format(value));
@@ -80,7 +90,8 @@ std::string SliderValueToText::Format(float value) {
 // ---- VersionText ----
 
 void VersionText::Start() {
-    if (auto* label = owner()->GetComponent<engine::Text>()) label->SetText("version : " + engine::Application::version());
+    if (auto* label = owner()->GetComponent<engine::Text>())
+        label->SetText("version : " + engine::Application::version());
 }
 
 // ---- ImageColorChanger ----
@@ -97,7 +108,9 @@ std::optional<engine::Color> ImageColorChanger::ParseHtmlColor(std::string_view 
     for (char ch : hex)
         if (!std::isxdigit(static_cast<unsigned char>(ch))) return std::nullopt;
     auto digit = [](char ch) {
-        return std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10;
+        return std::isdigit(static_cast<unsigned char>(ch))
+                   ? ch - '0'
+                   : std::tolower(static_cast<unsigned char>(ch)) - 'a' + 10;
     };
     const bool shortForm = hex.size() <= 4;
     const size_t channels = shortForm ? hex.size() : hex.size() / 2;
@@ -127,7 +140,9 @@ void ImageColorChanger::OnChangedColor() {
 
 // ---- GetFocusOnEnable ----
 
-void GetFocusOnEnable::OnEnable() { engine::EventSystem::SetSelectedGameObject(owner()); }
+void GetFocusOnEnable::OnEnable() {
+    engine::EventSystem::SetSelectedGameObject(owner());
+}
 
 // ---- StateGoForward ----
 

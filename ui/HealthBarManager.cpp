@@ -25,7 +25,8 @@ engine::FollowTarget* FollowerOf(engine::HpBar* bar) {
 void HealthBarManager::Start() {
     const int length = objectPoolLength > 0 ? objectPoolLength : 0;
     const engine::Template* t = engine::Resources::LoadTemplate(healthBarTemplate);
-    if (!t && length > 0) engine::Log::Error("health bar template \"" + healthBarTemplate + "\" is missing", this);
+    if (!t && length > 0)
+        engine::Log::Error("health bar template \"" + healthBarTemplate + "\" is missing", this);
     for (int i = 0; t && i < length; ++i) {
         engine::SceneObject* o = engine::Instantiate(*t, transform());
         if (!o) break;

@@ -32,7 +32,7 @@ public:
 
     std::string healthBarTemplate = "Prefabs/HealthBar";         // an HP bar with a follow component
     engine::Ref<engine::DamageNumberLayer> damageNumberManager;  // where damage numbers rise
-    float displayTime = 0.2f;  // how long a bar stays after the last hit
+    float displayTime = 0.2f;                                    // how long a bar stays after the last hit
     int objectPoolLength = 5;
     std::vector<engine::Ref<engine::HpBar>> pool;
     std::vector<engine::Ref<engine::SceneObject>> currentDisplayTarget;  // per bar; empty while free

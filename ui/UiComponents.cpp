@@ -35,8 +35,8 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<ZoneUIAnimation>("ZoneUIAnimation");
     ComponentRegistry::Register<UIPointerAnimation>("UIPointerAnimation");
     ComponentRegistry::Register<TransformLocker>("TransformLocker");
-    engine::Methods::Register<SliderValueToText>("SetText",
-                                                 static_cast<void (SliderValueToText::*)(float)>(&SliderValueToText::SetText));
+    using SetTextFromValue = void (SliderValueToText::*)(float);
+    engine::Methods::Register<SliderValueToText>("SetText", static_cast<SetTextFromValue>(&SliderValueToText::SetText));
     engine::Methods::Register<ImageColorChanger>("OnChangedColor", &ImageColorChanger::OnChangedColor);
     engine::StateBehaviours::Register<StateGoForward>("StateGoForward");
 }

@@ -9,8 +9,8 @@
 
 #include "TestHost.h"
 #include "engine/anim/StateBehaviour.h"
-#include "engine/platform/Application.h"
 #include "engine/core/SceneObject.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -25,8 +25,10 @@ TEST(SliderValueToText, TwoDecimalsAtMostWithHalvesToEven) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{0, "0"}, {1, "1"}, {0.5f, "0.5"}, {0.7f, "0.7"}, {0.333333f, "0.33"}, {0.125f, "0.12"},
-                 {0.375f, "0.38"}, {12.345678f, "12.35"}, {-0.001f, "0"}, {-2.5f, "-2.5"}, {100, "100"}};
+    } cases[] = {
+        {0, "0"},         {1, "1"},         {0.5f, "0.5"},         {0.7f, "0.7"},  {0.333333f, "0.33"},
+        {0.125f, "0.12"}, {0.375f, "0.38"}, {12.345678f, "12.35"}, {-0.001f, "0"}, {-2.5f, "-2.5"},
+        {100, "100"}};
     for (const Case& c : cases) EXPECT_EQ(SliderValueToText::Format(c.value), c.text) << c.value;
 }
 
@@ -113,7 +115,8 @@ TEST(VersionText, TheTitleShowsTheApplicationsVersion) {
 TEST(StateGoForward, ReadsItsTwoValuesOrKeepsTheDefaults) {
     TestHost t;
     engine::ReadContext ctx;
-    auto authored = engine::StateBehaviours::Create("StateGoForward", engine::Json::parse(R"({"forward": 2.5})"), ctx);
+    auto authored =
+        engine::StateBehaviours::Create("StateGoForward", engine::Json::parse(R"({"forward": 2.5})"), ctx);
     ASSERT_NE(authored, nullptr);
     auto* b = dynamic_cast<StateGoForward*>(authored.get());
     ASSERT_NE(b, nullptr);

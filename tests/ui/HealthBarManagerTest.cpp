@@ -20,8 +20,8 @@ constexpr float kFrame = 0.02f;
 std::string Scene(const std::string& managerFields) {
     std::string targets;
     for (int i = 0; i < 6; ++i)
-        targets += R"(, {"name": "T)" + std::to_string(i) + R"(", "transform": {"position": [)" + std::to_string(i) +
-                   R"(, 0, 0]}})";
+        targets += R"(, {"name": "T)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+                   std::to_string(i) + R"(, 0, 0]}})";
     return R"({"objects": [
       {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]},
       {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
@@ -179,7 +179,8 @@ TEST_F(HealthBars, HidingTheManagerFreesItsBars) {
 }
 
 TEST(HealthBarsWithoutPool, OnlyTheNumberShows) {
-    for (const char* fields : {R"(, "objectPoolLength": 0)", R"(, "healthBarTemplate": "Prefabs/NoSuchBar")"}) {
+    for (const char* fields :
+         {R"(, "objectPoolLength": 0)", R"(, "healthBarTemplate": "Prefabs/NoSuchBar")"}) {
         SCOPED_TRACE(fields);
         TestHost fresh;
         ASSERT_TRUE(fresh.Start(Scene(fields)));

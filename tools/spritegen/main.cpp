@@ -202,14 +202,10 @@ struct Sprite {
 };
 
 std::vector<Part> RideIcon() {  // a car
-    return {{Box(38, 40, 86, 62, 8), kWhite},
-            {Box(26, 56, 102, 82, 8), kWhite},
-            {Box(46, 46, 62, 58, 2), kInk},
-            {Box(66, 46, 80, 58, 2), kInk},
-            {Circle(44, 84, 11), kInk},
-            {Circle(84, 84, 11), kInk},
-            {Circle(44, 84, 5), kWhite},
-            {Circle(84, 84, 5), kWhite}};
+    return {{Box(38, 40, 86, 62, 8), kWhite}, {Box(26, 56, 102, 82, 8), kWhite},
+            {Box(46, 46, 62, 58, 2), kInk},   {Box(66, 46, 80, 58, 2), kInk},
+            {Circle(44, 84, 11), kInk},       {Circle(84, 84, 11), kInk},
+            {Circle(44, 84, 5), kWhite},      {Circle(84, 84, 5), kWhite}};
 }
 std::vector<Part> GunIcon() {  // a blaster
     return {{Box(28, 46, 100, 62, 4), kWhite},
@@ -243,7 +239,9 @@ std::vector<Part> Chevrons(float y0, float y1, float x0, float r) {
     }
     return out;
 }
-std::vector<Part> DashIcon() { return Chevrons(36, 92, 34, 7); }
+std::vector<Part> DashIcon() {
+    return Chevrons(36, 92, 34, 7);
+}
 std::vector<Part> DashRoboIcon() {  // a robot head over small chevrons
     std::vector<Part> out{{Capsule({64, 22}, {64, 34}, 3), kWhite},
                           {Circle(64, 22, 5), kWhite},
@@ -272,8 +270,12 @@ const Sprite kSprites[] = {
     {"Key", {0.84f, 0.66f, 0.16f, 1}, KeyIcon},
 };
 
-Rgba Shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Rgba Lighten(Rgba c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+Rgba Shade(Rgba c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Rgba Lighten(Rgba c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
 
 std::vector<uint8_t> Draw(const Sprite& s, bool pressed) {
     Canvas c;
@@ -318,7 +320,8 @@ int main(int argc, char** argv) {
     }
     for (const Sprite& s : kSprites)
         for (int form = 1; form <= 2; ++form) {
-            auto file = root / "textures" / "touch" / (std::string(s.name) + "_" + std::to_string(form) + ".png");
+            auto file =
+                root / "textures" / "touch" / (std::string(s.name) + "_" + std::to_string(form) + ".png");
             if (!Write(file, Draw(s, form == 2))) {
                 std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
                 return 1;
