@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/DisplayComponents.h"
 
@@ -30,6 +31,16 @@ TEST(SliderValueToText, TwoDecimalsAtMostWithHalvesToEven) {
         {0.125f, "0.12"}, {0.375f, "0.38"}, {12.345678f, "12.35"}, {-0.001f, "0"}, {-2.5f, "-2.5"},
         {100, "100"}};
     for (const Case& c : cases) EXPECT_EQ(SliderValueToText::Format(c.value), c.text) << c.value;
+}
+
+TEST(SliderValueToText, ASlidersChangeWritesItsLabel) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [
+      {"name": "Value", "components": [{"type": "RectTransform"}, {"type": "Text"}, {"type": "SliderValueToText"}]},
+      {"name": "Slider", "components": [{"type": "RectTransform"}, {"type": "Slider", "fields": {"onValueChanged": [
+        {"target": "/Value", "component": "SliderValueToText", "method": "SetText", "mode": "Dynamic"}]}}]}]})"));
+    SceneObject::Find("Slider")->GetComponent<engine::Slider>()->SetValue(0.456f);
+    EXPECT_EQ(SceneObject::Find("Value")->GetComponent<engine::Text>()->text, "0.46");
 }
 
 TEST(ImageColorChanger, ParsesTheHtmlForms) {
