@@ -9,6 +9,8 @@
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/SettingsManager.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 
 using engine::Vector3;
 
@@ -47,12 +49,18 @@ void CameraShake::UpdateMe() {
     if (cameraDistance != lastCameraDistance) {
         lastCameraDistance = cameraDistance;
         remainUITime = UITime;
-        indicatorShown_ = true;  // the interface has no zoom indicator yet
+        ShowIndicator(true);
     } else {
         remainUITime -= dt;
         if (remainUITime < 0) {
             remainUITime = 100;
-            indicatorShown_ = false;
+            ShowIndicator(false);
         }
     }
+}
+
+void CameraShake::ShowIndicator(bool shown) {
+    indicatorShown_ = shown;
+    UIManager* ui = UIManager::Instance();
+    if (UIAnimation* indicator = ui ? ui->CamDistanceButton.Get() : nullptr) indicator->SetActive(shown);
 }

@@ -1,6 +1,6 @@
 // CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
 // at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
-// wheel sets within [-2.5, 5].
+// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -35,5 +35,6 @@ public:
     void UpdateMe() override;
 
 private:
+    void ShowIndicator(bool shown);  // the interface's zoom indicator, when there is one
     bool indicatorShown_ = false;
 };
