@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "TestHost.h"
 #include "engine/core/SceneObject.h"
@@ -13,6 +15,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
+#include "framework/SettingsManager.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
 #include "player/RayController.h"
@@ -99,6 +102,17 @@ TEST_F(CityCamera, WheelZoomStaysWithinLimitsAndStopsWhilePaused) {
     Wheel(10);
     EXPECT_EQ(shake_->cameraDistance, CameraShake::kMinDistance);
     TimeScaleManager::ToOne();
+}
+
+// Applying the settings gives the deer's camera the player's zoom, within its limits.
+TEST_F(CityCamera, SettingsGiveTheCameraItsZoom) {
+    Settings* settings = SettingsManager::DSettings();
+    ASSERT_NE(settings, nullptr);
+    for (auto [stored, applied] : {std::pair{2.0f, 2.0f}, {40.0f, CameraShake::kMaxDistance}, {NAN, 0.0f}}) {
+        settings->CameraDistance = stored;
+        SettingsManager::ApplySettings();
+        EXPECT_EQ(shake_->cameraDistance, applied) << stored;
+    }
 }
 
 TEST_F(CityCamera, ShakeLastsItsLengthAndReturnsToRest) {
