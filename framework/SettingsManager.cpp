@@ -95,9 +95,7 @@ void SettingsManager::ApplySettings() {
     if (VorrelManager* hub = VorrelManager::Instance()) {
         engine::Camera* camera = hub->VorrelCamera.Get();
         if (CameraShake* shake = camera ? camera->owner()->GetComponent<CameraShake>() : nullptr)
-            shake->cameraDistance = std::isfinite(s->CameraDistance)
-                                        ? std::clamp(s->CameraDistance, CameraShake::kMinDistance, CameraShake::kMaxDistance)
-                                        : 0.0f;
+            shake->cameraDistance = CameraShake::ClampDistance(s->CameraDistance);
     }
     SetResolution(s->ResoIndex);
 }

@@ -1,6 +1,7 @@
 #include "player/CameraShake.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -22,12 +23,14 @@ void CameraShake::Describe(engine::Schema<CameraShake>& s) {
     s.Field("UITime", &CameraShake::UITime);
 }
 
+float CameraShake::ClampDistance(float d) { return std::isfinite(d) ? std::clamp(d, kMinDistance, kMaxDistance) : 0.0f; }
+
 void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime); }
 
 void CameraShake::Start() {
     originalPos = transform()->localPosition();
     if (const Settings* settings = SettingsManager::DSettings()) cameraDistance = settings->CameraDistance;
-    cameraDistance = std::clamp(cameraDistance, kMinDistance, kMaxDistance);
+    cameraDistance = ClampDistance(cameraDistance);
     lastCameraDistance = cameraDistance;
 }
 

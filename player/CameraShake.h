@@ -15,6 +15,8 @@ class CameraShake : public UpdateFromEx {
 public:
     static void Describe(engine::Schema<CameraShake>& s);
     static constexpr float kMinDistance = -2.5f, kMaxDistance = 5.0f;
+    // A stored zoom within the limits; a broken one (not a number) is no zoom.
+    static float ClampDistance(float d);
 
     float duration = 0.3f;
     float magnitude = 0.3f;
