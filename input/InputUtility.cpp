@@ -107,6 +107,9 @@ void InputDevice::Refresh() {
         left = {Input::GetPadAxis(pad_, GamepadAxis::LeftX), Input::GetPadAxis(pad_, GamepadAxis::LeftY)};
         right = {Input::GetPadAxis(pad_, GamepadAxis::RightX), Input::GetPadAxis(pad_, GamepadAxis::RightY)};
     }
+    // The mouse is the right stick of the keyboard-and-mouse player.
+    if (Input::HasAxis("Mouse X")) right.x += Input::GetAxis("Mouse X");
+    if (Input::HasAxis("Mouse Y")) right.y += Input::GetAxis("Mouse Y");
     left_ = ClampLength(left + submittedLeft_);
     right_ = ClampLength(right + submittedRight_);
     raw[Index(PadControl::LeftStickLeft)] = std::max(0.0f, -left_.x);

@@ -1,6 +1,7 @@
 #include "player/CameraShake.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -9,6 +10,8 @@
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/SettingsManager.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 
 using engine::Vector3;
 
@@ -20,12 +23,14 @@ void CameraShake::Describe(engine::Schema<CameraShake>& s) {
     s.Field("UITime", &CameraShake::UITime);
 }
 
+float CameraShake::ClampDistance(float d) { return std::isfinite(d) ? std::clamp(d, kMinDistance, kMaxDistance) : 0.0f; }
+
 void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime); }
 
 void CameraShake::Start() {
     originalPos = transform()->localPosition();
     if (const Settings* settings = SettingsManager::DSettings()) cameraDistance = settings->CameraDistance;
-    cameraDistance = std::clamp(cameraDistance, kMinDistance, kMaxDistance);
+    cameraDistance = ClampDistance(cameraDistance);
     lastCameraDistance = cameraDistance;
 }
 
@@ -47,12 +52,18 @@ void CameraShake::UpdateMe() {
     if (cameraDistance != lastCameraDistance) {
         lastCameraDistance = cameraDistance;
         remainUITime = UITime;
-        indicatorShown_ = true;  // the interface has no zoom indicator yet
+        ShowIndicator(true);
     } else {
         remainUITime -= dt;
         if (remainUITime < 0) {
             remainUITime = 100;
-            indicatorShown_ = false;
+            ShowIndicator(false);
         }
     }
+}
+
+void CameraShake::ShowIndicator(bool shown) {
+    indicatorShown_ = shown;
+    UIManager* ui = UIManager::Instance();
+    if (UIAnimation* indicator = ui ? ui->CamDistanceButton.Get() : nullptr) indicator->SetActive(shown);
 }

@@ -1,6 +1,6 @@
 // CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
 // at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
-// wheel sets within [-2.5, 5].
+// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -15,6 +15,8 @@ class CameraShake : public UpdateFromEx {
 public:
     static void Describe(engine::Schema<CameraShake>& s);
     static constexpr float kMinDistance = -2.5f, kMaxDistance = 5.0f;
+    // A stored zoom within the limits; a broken one (not a number) is no zoom.
+    static float ClampDistance(float d);
 
     float duration = 0.3f;
     float magnitude = 0.3f;
@@ -35,5 +37,6 @@ public:
     void UpdateMe() override;
 
 private:
+    void ShowIndicator(bool shown);  // the interface's zoom indicator, when there is one
     bool indicatorShown_ = false;
 };

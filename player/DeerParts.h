@@ -43,6 +43,7 @@ public:
     virtual void SetHitBoxPoint_Normal() {}
     virtual void SetHitBoxPoint_Human() {}
     virtual void BeInvincible() {}
+    virtual bool IsInvincible() const { return false; }
 };
 
 class DHuman {
@@ -51,6 +52,27 @@ public:
     virtual void Activate(bool) {}
     virtual bool IsPlayingAnim() const { return false; }
     virtual void TriggerRoll() {}  // the human body's "Roll"
+};
+
+// The human form's rush: its body controller, rocket particles and hand trails.
+class HumanFormEngine {
+public:
+    virtual ~HumanFormEngine() = default;
+    virtual bool isGrounded() const { return false; }
+};
+
+class RushParticles {
+public:
+    virtual ~RushParticles() = default;
+    virtual bool isPlaying() const { return false; }
+    virtual void Play() {}
+    virtual void Stop() {}
+};
+
+class RushTrail {
+public:
+    virtual ~RushTrail() = default;
+    virtual void SetEnabled(bool) {}
 };
 
 class DRider {

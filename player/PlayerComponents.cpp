@@ -4,12 +4,16 @@
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
 #include "player/DBread.h"
+#include "player/DFreeLookCamera.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
 #include "player/DRespawn.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
+#include "player/PosToShader.h"
 #include "player/RayController.h"
+#include "player/SCCameraCoverTransparent.h"
+#include "player/SpeedEffect.h"
 #include "player/VorrelManager.h"
 
 void RegisterPlayerComponents() {
@@ -25,5 +29,9 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<CameraShake>("CameraShake");
     ComponentRegistry::Register<RaycastDraw>("RaycastDraw");
     ComponentRegistry::Register<RayController>("RayController");
+    ComponentRegistry::Register<DFreeLookCamera>("DFreeLookCamera");
+    ComponentRegistry::Register<SCCameraCoverTransparent>("SCCameraCoverTransparent");
+    ComponentRegistry::Register<PosToShader>("PosToShader");
+    ComponentRegistry::Register<SpeedEffect>("SpeedEffect");
     RegisterDeerStateBehaviours();
 }

@@ -8,11 +8,14 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Collision.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
 #include "engine/time/Time.h"
 #include "framework/PhysicsExtentsion.h"
 #include "player/DBread.h"
 #include "player/VorrelManager.h"
 #include "ui/TouchButtonManager.h"
+#include "ui/UIManager.h"
 
 using engine::Vector3;
 
@@ -48,6 +51,8 @@ bool RaycastDraw::RayCheck() {
 void RayController::Describe(engine::Schema<RayController>& s) {
     UpdateFromEx::Describe(s);
     s.Field("TargetBackSpeed", &RayController::TargetBackSpeed);
+    s.Field("target_on", &RayController::target_on);
+    s.Field("target_off", &RayController::target_off);
     s.Field("ignoreLayer", &RayController::ignoreLayer);
     s.Field("IgnoreTagList", &RayController::IgnoreTagList);
     s.Field("fromTra", &RayController::fromTra);
@@ -60,6 +65,7 @@ bool RayController::IsStickable() const {
 }
 
 void RayController::Start() {
+    if (UIManager* ui = UIManager::Instance()) TargetMark = ui->ShotTargetImage;
     RaycastDrawsList.clear();
     engine::Transform* parent = raycastDrawsParent.Get();
     if (!parent) return;
@@ -85,6 +91,9 @@ void RayController::UpdateMe() {
 }
 
 void RayController::RayCheck() {
+    engine::Image* mark = TargetMark.Get();
+    if (mark) mark->SetEnabled(VorrelManager::StateEquals(DSTATE::Normal) || VorrelManager::StateEquals(DSTATE::Ragdoll));
+    const float k = engine::math::Clamp01(TargetBackSpeed * engine::Time::deltaTime());
     const int ground = engine::Layers::NameToLayer("Ground");
     for (const engine::Ref<RaycastDraw>& ref : RaycastDrawsList) {
         RaycastDraw* probe = ref.Get();
@@ -96,7 +105,22 @@ void RayController::RayCheck() {
         stickPosi = probe->Hit.point;
         stickNormal = probe->Hit.normal;
         stickObj = obj;
+        if (mark) {
+            mark->SetSprite(target_on);
+            // A screen canvas's children sit at screen pixels: the mark slides onto the hit.
+            if (engine::Camera* camera = engine::Camera::main()) {
+                Vector3 screen = camera->WorldToScreenPoint(stickPosi);
+                screen.z = 0;
+                engine::Transform* t = mark->transform();
+                t->SetPosition(Vector3::Lerp(t->position(), screen, k));
+            }
+        }
         return;
+    }
+    if (mark) {
+        engine::Transform* t = mark->transform();
+        t->SetLocalPosition(Vector3::Lerp(t->localPosition(), Vector3::Zero(), k));
+        mark->SetSprite(target_off);
     }
     stickObj = nullptr;
     stickPosi = Vector3::Zero();

@@ -1,5 +1,6 @@
 // The deer's aim: forward ray probes (RaycastDraw) under one parent, asked in order each frame
-// by the RayController, which keeps the point, normal and object the antlers could stick into.
+// by the RayController, which keeps the point, normal and object the antlers could stick into
+// and moves the on-screen aim mark onto it.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "framework/UpdateFromEx.h"
 
 namespace engine {
+class Image;
 class SceneObject;
 class Transform;
 template <class T>
@@ -46,10 +48,12 @@ class RayController : public UpdateFromExSerialized {
 public:
     static void Describe(engine::Schema<RayController>& s);
 
-    float TargetBackSpeed = 10;
+    float TargetBackSpeed = 10;     // the aim mark's smoothing: fraction per second
+    std::string target_on, target_off;  // aim mark sprites with and without a target
     int ignoreLayer = 0;
     std::vector<std::string> IgnoreTagList;
     engine::Ref<engine::Transform> fromTra, toTra;
+    engine::Ref<engine::Image> TargetMark;  // the interface's aim mark, taken when it first runs
     engine::Vector3 stickPosi;
     engine::Vector3 stickNormal;
     engine::Ref<engine::SceneObject> stickObj;

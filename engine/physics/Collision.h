@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -70,15 +71,5 @@ struct RaycastHit {
     Transform* transform() const;
 };
 
-// Axis-aligned box in world space.
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;  // half the size
-    Vector3 size() const { return extents * 2.0f; }
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    bool Contains(Vector3 p) const;
-    Vector3 ClosestPoint(Vector3 p) const;  // p itself when inside
-};
 
 }  // namespace engine

@@ -17,20 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Bounds.h"
 #include "engine/core/Math.h"
 #include "engine/data/Schema.h"
 
 namespace engine {
-
-struct Bounds {
-    Vector3 center;
-    Vector3 extents;  // half size
-    Vector3 min() const { return center - extents; }
-    Vector3 max() const { return center + extents; }
-    Vector3 size() const { return extents * 2.0f; }
-    // The axis-aligned box around this box moved by `m`.
-    Bounds Transformed(const Matrix4x4& m) const;
-};
 
 enum class PrimitiveType { Sphere = 0, Capsule = 1, Cylinder = 2, Cube = 3, Plane = 4, Quad = 5 };
 

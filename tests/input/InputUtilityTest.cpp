@@ -72,6 +72,16 @@ TEST_F(InputLayer, RightStickIsInvertedVertically) {
     EXPECT_EQ(InputUtility::RightStick(), (Vector2{0.5f, -0.25f}));
 }
 
+// The mouse stands in for the right stick, with the stick's vertical inversion.
+TEST_F(InputLayer, MouseMovesTheRightStick) {
+    Play(R"([{"frame": 1, "device": "mouse", "control": "dx", "value": 3},
+             {"frame": 1, "device": "mouse", "control": "dy", "value": 2}])");
+    t_.Step();
+    const Vector2 v = InputUtility::RightStick();
+    EXPECT_NEAR(v.x, 0.3f, 1e-5f);  // "Mouse X" and "Mouse Y" scale a pixel by 0.1
+    EXPECT_NEAR(v.y, -0.2f, 1e-5f);
+}
+
 // Named buttons: bindings of input.json or the pad control behind the name; "Photo" has none.
 TEST_F(InputLayer, NamedButtonsFromBindingsAndPad) {
     Play(R"([{"frame": 1, "device": "pad", "control": "righttrigger", "value": 1},

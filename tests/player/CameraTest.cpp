@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "TestHost.h"
 #include "engine/core/SceneObject.h"
@@ -13,10 +15,15 @@
 #include "engine/physics/Collider.h"
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
+#include "framework/SettingsManager.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
 #include "player/RayController.h"
 #include "player/VorrelManager.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -76,20 +83,36 @@ TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
 }
 
 TEST_F(CityCamera, WheelZoomStaysWithinLimitsAndStopsWhilePaused) {
+    UIAnimation* indicator = UIManager::Instance()->CamDistanceButton.Get();
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_FALSE(indicator->IsActive());  // hidden when the interface wakes
     Wheel(10);  // 10 notches of 0.1
     EXPECT_NEAR(shake_->cameraDistance, 1, 1e-4f);
     EXPECT_TRUE(shake_->IsZoomIndicatorShown());
+    EXPECT_TRUE(indicator->IsActive());
     Wheel(1000);
     EXPECT_EQ(shake_->cameraDistance, CameraShake::kMaxDistance);
     Wheel(-1000);
     EXPECT_EQ(shake_->cameraDistance, CameraShake::kMinDistance);
-    t_.Step(60, 0.02f);
+    t_.Step(80, 0.02f);  // a second, then the panel's slide out
     EXPECT_FALSE(shake_->IsZoomIndicatorShown());  // hidden a second after the last change
+    EXPECT_FALSE(indicator->IsActive());
 
     TimeScaleManager::ToZero();
     Wheel(10);
     EXPECT_EQ(shake_->cameraDistance, CameraShake::kMinDistance);
     TimeScaleManager::ToOne();
+}
+
+// Applying the settings gives the deer's camera the player's zoom, within its limits.
+TEST_F(CityCamera, SettingsGiveTheCameraItsZoom) {
+    Settings* settings = SettingsManager::DSettings();
+    ASSERT_NE(settings, nullptr);
+    for (auto [stored, applied] : {std::pair{2.0f, 2.0f}, {40.0f, CameraShake::kMaxDistance}, {NAN, 0.0f}}) {
+        settings->CameraDistance = stored;
+        SettingsManager::ApplySettings();
+        EXPECT_EQ(shake_->cameraDistance, applied) << stored;
+    }
 }
 
 TEST_F(CityCamera, ShakeLastsItsLengthAndReturnsToRest) {
@@ -124,6 +147,12 @@ TEST(DeerAim, StickPointOnAWallAhead) {
     t.Step(10, 0.02f);
     EXPECT_EQ(aim->RaycastDrawsList.size(), 3u);
     EXPECT_FALSE(aim->IsStickable());  // open street ahead
+    engine::Image* mark = aim->TargetMark.Get();
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark, UIManager::Instance()->ShotTargetImage.Get());
+    EXPECT_TRUE(mark->enabled());
+    EXPECT_EQ(mark->sprite, aim->target_off);
+    const engine::Vector3 centre = mark->transform()->position();
 
     const engine::Vector3 from = aim->transform()->position();
     engine::SceneObject* wall = engine::SceneObject::Create("Wall");
@@ -135,11 +164,30 @@ TEST(DeerAim, StickPointOnAWallAhead) {
     EXPECT_EQ(aim->StickObj(), wall);
     EXPECT_NEAR(aim->StickPosition().z, from.z + 5.5f, 1e-3f);  // the wall's near face
     EXPECT_NEAR(aim->StickNormal().z, -1, 1e-3f);
+    // The mark turns on and slides onto the stick point's place on the screen.
+    EXPECT_EQ(mark->sprite, aim->target_on);
+    t.Step(60, 0.02f);
+    const engine::Vector3 screen = engine::Camera::main()->WorldToScreenPoint(aim->StickPosition());
+    EXPECT_NEAR(mark->transform()->position().x, screen.x, 1.0f);
+    EXPECT_NEAR(mark->transform()->position().y, screen.y, 1.0f);
+    EXPECT_GT((mark->transform()->position() - centre).Magnitude(), 1.0f);  // off the screen's centre
 
     engine::Destroy(wall);  // the probe remembers the hit for a second, then lets it go
     t.Step(60, 0.02f);
     EXPECT_FALSE(aim->IsStickable());
     EXPECT_EQ(aim->StickObj(), nullptr);
+    t.Step(60, 0.02f);  // without a target the mark returns to the centre, turned off
+    EXPECT_EQ(mark->sprite, aim->target_off);
+    EXPECT_NEAR((mark->transform()->position() - centre).Magnitude(), 0, 1.0f);
+
+    // Only the deer and the ragdoll aim.
+    VorrelManager::Instance()->CurrentSTATE.Value(DSTATE::Photo);
+    t.Step(2, 0.02f);
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Photo);
+    EXPECT_FALSE(mark->enabled());
+    VorrelManager::Instance()->CurrentSTATE.Value(DSTATE::Ragdoll);
+    t.Step(2, 0.02f);
+    EXPECT_TRUE(mark->enabled());
 }
 
 }  // namespace
