@@ -14,6 +14,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/TransformExtension.h"
+#include "player/SpeedEffect.h"
+#include "player/VorrelManager.h"
 
 // ---- FollowUI ----
 
@@ -42,9 +44,16 @@ void RoboSpeedMeter::Describe(engine::Schema<RoboSpeedMeter>& s) {
     s.Field("maxSpeed", &RoboSpeedMeter::maxSpeed);
 }
 
-// The speed effect that measures the deer's velocity is not on the deer yet.
+// The hub holds no handle on the speed effect, which sits on the deer's camera rig: the
+// scene's one measures the deer.
 engine::Vector3 RoboSpeedMeter::DeerSpeed() {
-    return {};
+    if (!VorrelManager::Instance()) return {};
+    if (!looked_) {
+        looked_ = true;
+        speedEffect_ = engine::FindFirstObjectOfType<SpeedEffect>();
+    }
+    SpeedEffect* effect = speedEffect_.Get();
+    return effect ? effect->DeerSpeed() : engine::Vector3{};
 }
 
 void RoboSpeedMeter::UpdateMe() {

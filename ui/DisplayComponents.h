@@ -29,6 +29,7 @@ class Image;
 class Slider;
 class Text;
 }  // namespace engine
+class SpeedEffect;
 
 class FollowUI : public engine::Component {
 public:
@@ -49,8 +50,12 @@ public:
     float maxSpeed = 1;
 
     void UpdateMe() override;
-    // The deer's velocity as its speed effect measures it; zero while the deer has none.
-    static engine::Vector3 DeerSpeed();
+    // The deer's velocity as its speed effect measures it; zero without a deer or the effect.
+    engine::Vector3 DeerSpeed();
+
+private:
+    engine::Ref<SpeedEffect> speedEffect_;
+    bool looked_ = false;  // searched once: the effect lives as long as the scene
 };
 
 class RoboTargetRotate : public UpdateFromEx {

@@ -16,6 +16,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "player/SpeedEffect.h"
 #include "ui/DisplayComponents.h"
 
 namespace {
@@ -112,6 +113,22 @@ TEST(DisplayComponents, FollowLabelFocusAndAZeroTopSpeed) {
     SceneObject* focus = SceneObject::Find("Canvas")->transform()->Find("Focus")->owner();
     focus->SetActive(true);
     EXPECT_EQ(engine::EventSystem::currentSelectedGameObject(), focus);
+}
+
+TEST(RoboSpeedMeter, FillsWithTheDeersSpeedOverTheTopSpeed) {
+    TestHost t;
+    ASSERT_TRUE(t.StartSceneFile("City"));
+    t.Step(2);
+    auto* effect = engine::FindFirstObjectOfType<SpeedEffect>();
+    ASSERT_NE(effect, nullptr);
+    SceneObject* o = SceneObject::Create("Meter");
+    auto* image = o->AddComponent<engine::Image>();
+    auto* meter = o->AddComponent<RoboSpeedMeter>();
+    meter->speedMeter = image;
+    meter->maxSpeed = 10;
+    effect->speed = {3, 0, 4};
+    meter->UpdateMe();
+    EXPECT_FLOAT_EQ(image->fillAmount, 0.5f);
 }
 
 TEST(VersionText, TheTitleShowsTheApplicationsVersion) {
