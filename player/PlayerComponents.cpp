@@ -3,13 +3,18 @@
 #include "engine/data/ComponentRegistry.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
+#include "player/DAddForce.h"
 #include "player/DBread.h"
+#include "player/DHead.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
+#include "player/DPosition.h"
 #include "player/DRespawn.h"
 #include "player/DeerStateBehaviours.h"
+#include "player/GravityController.h"
 #include "player/HeadController.h"
 #include "player/RayController.h"
+#include "player/UnderGround.h"
 #include "player/VorrelManager.h"
 
 void RegisterPlayerComponents() {
@@ -25,5 +30,10 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<CameraShake>("CameraShake");
     ComponentRegistry::Register<RaycastDraw>("RaycastDraw");
     ComponentRegistry::Register<RayController>("RayController");
+    ComponentRegistry::Register<GravityController>("GravityController");
+    ComponentRegistry::Register<DAddForce>("DAddForce");
+    ComponentRegistry::Register<DPosition>("DPosition");
+    ComponentRegistry::Register<UnderGround>("UnderGround");
+    ComponentRegistry::Register<DHead>("DHead");
     RegisterDeerStateBehaviours();
 }

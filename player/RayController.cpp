@@ -11,6 +11,7 @@
 #include "engine/time/Time.h"
 #include "framework/PhysicsExtentsion.h"
 #include "player/DBread.h"
+#include "player/HeadController.h"
 #include "player/VorrelManager.h"
 #include "ui/TouchButtonManager.h"
 
@@ -80,8 +81,9 @@ void RayController::UpdateMe() {
         return;
     }
     RayCheck();
-    // The antlers cannot stick yet, so the neck button follows the aim alone.
-    if (buttons) buttons->ButtonSetActive_Neck(static_cast<bool>(stickObj));
+    if (!buttons) return;
+    HeadController* head = hub ? hub->HeadControllerScript.Get() : nullptr;
+    buttons->ButtonSetActive_Neck((head && head->IsStuck) || static_cast<bool>(stickObj));
 }
 
 void RayController::RayCheck() {
