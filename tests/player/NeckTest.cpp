@@ -324,6 +324,31 @@ TEST(NeckGravity, OwnGravityPullsWhateverTheMassAndReplacesTheEngines) {
     }
 }
 
+TEST(NeckSteering, StickPushesAndRollsTheBodyOnlyWhenItMayActOutsideARagdoll) {
+    for (bool deersRagdoll : {false, true}) {
+        SCOPED_TRACE(deersRagdoll ? "deer's ragdoll, no deer in Ragdoll" : "any body");
+        TestHost t;
+        ASSERT_TRUE(t.Start(std::string(R"({"objects": [
+            { "name": "UpdateManager", "components": [ { "type": "UpdateManager" } ] },
+            { "name": "Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+            { "name": "Body", "transform": { "position": [0, 5, 0] }, "components": [
+                { "type": "Rigidbody", "fields": { "mass": 10, "useGravity": false } }, { "type": "SphereCollider" },
+                { "type": "DAddForce", "fields": { "force": 1000, "isDeersRagdoll": )") +
+                            (deersRagdoll ? "true" : "false") + R"( } } ] } ]})"));
+        std::vector<std::string> errors;
+        t.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(
+            engine::Json::parse(R"([{"frame": 2, "device": "keyboard", "control": "w", "value": 1}])"), "w", errors));
+        t.Step(30);
+        auto* body = SceneObject::Find("Body")->GetComponent<engine::Rigidbody>();
+        if (deersRagdoll) {
+            EXPECT_NEAR(body->velocity().Magnitude(), 0, 1e-4f);
+        } else {
+            EXPECT_GT(body->velocity().z, 0.5f);              // along the camera's forward
+            EXPECT_LT(body->angularVelocity().z, -1e-3f);     // and rolled the other way
+        }
+    }
+}
+
 // The real city and the real input path: the scripted run of tests/fixtures/neck-stick.json
 // aims at a building and holds Neck; letting go brings the head back.
 TEST(NeckInCity, ScriptedStretchSticksToABuildingAndReturns) {
