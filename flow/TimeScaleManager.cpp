@@ -16,8 +16,8 @@ void TimeScaleManager::ToOne() { Change(false); }
 void TimeScaleManager::Change(bool toZero) {
     DInputManager::InputStopMoment();
     VorrelManager* deer = VorrelManager::Instance();
-    if (deer && deer->headController)
-        deer->headController->TimeScaleChange(toZero);
+    if (HeadController* head = deer ? deer->HeadControllerScript.Get() : nullptr)
+        head->TimeScaleChange(toZero);
     else if (!deer)
         engine::Log::Print(toZero ? "ないzero！！" : "ないone！！");
     engine::Time::SetTimeScale(toZero ? 0.0f : 1.0f);

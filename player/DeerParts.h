@@ -4,6 +4,7 @@
 // place one by one. Their calls are virtual so a test can stand a recording part in.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"  // the real camera anchor
 
@@ -161,6 +162,12 @@ class ImpactManager {
 public:
     ANTLER_MISSING_SINGLETON(ImpactManager)
     virtual void Initialize() {}
+};
+
+class EffectManager {
+public:
+    ANTLER_MISSING_SINGLETON(EffectManager)
+    virtual void EffectPlay(EffectType, engine::Vector3 /*point*/) {}
 };
 
 class Ad_Manager {

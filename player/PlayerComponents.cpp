@@ -3,17 +3,22 @@
 #include "engine/data/ComponentRegistry.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
+#include "player/DAddForce.h"
 #include "player/DBread.h"
 #include "player/DFreeLookCamera.h"
+#include "player/DHead.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
+#include "player/DPosition.h"
 #include "player/DRespawn.h"
 #include "player/DeerStateBehaviours.h"
+#include "player/GravityController.h"
 #include "player/HeadController.h"
 #include "player/PosToShader.h"
 #include "player/RayController.h"
 #include "player/SCCameraCoverTransparent.h"
 #include "player/SpeedEffect.h"
+#include "player/UnderGround.h"
 #include "player/VorrelManager.h"
 
 void RegisterPlayerComponents() {
@@ -33,5 +38,10 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<SCCameraCoverTransparent>("SCCameraCoverTransparent");
     ComponentRegistry::Register<PosToShader>("PosToShader");
     ComponentRegistry::Register<SpeedEffect>("SpeedEffect");
+    ComponentRegistry::Register<GravityController>("GravityController");
+    ComponentRegistry::Register<DAddForce>("DAddForce");
+    ComponentRegistry::Register<DPosition>("DPosition");
+    ComponentRegistry::Register<UnderGround>("UnderGround");
+    ComponentRegistry::Register<DHead>("DHead");
     RegisterDeerStateBehaviours();
 }

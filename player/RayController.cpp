@@ -13,6 +13,7 @@
 #include "engine/time/Time.h"
 #include "framework/PhysicsExtentsion.h"
 #include "player/DBread.h"
+#include "player/HeadController.h"
 #include "player/VorrelManager.h"
 #include "ui/TouchButtonManager.h"
 #include "ui/UIManager.h"
@@ -86,8 +87,9 @@ void RayController::UpdateMe() {
         return;
     }
     RayCheck();
-    // The antlers cannot stick yet, so the neck button follows the aim alone.
-    if (buttons) buttons->ButtonSetActive_Neck(static_cast<bool>(stickObj));
+    if (!buttons) return;
+    HeadController* head = hub ? hub->HeadControllerScript.Get() : nullptr;
+    buttons->ButtonSetActive_Neck((head && head->IsStuck) || static_cast<bool>(stickObj));
 }
 
 void RayController::RayCheck() {

@@ -6,6 +6,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/StretchSegment.h"
 
 namespace engine {
 
@@ -16,6 +17,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
     ComponentRegistry::Register<LineRenderer>("LineRenderer");
     ComponentRegistry::Register<SceneRenderSettings>("RenderSettings");
+    ComponentRegistry::Register<StretchSegment>("StretchSegment");
 }
 
 }  // namespace engine
