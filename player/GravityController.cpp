@@ -12,6 +12,11 @@ void GravityController::Start() {
     if (engine::Rigidbody* body = rb.Get()) body->SetUseGravity(false);
 }
 
+void GravityController::OnEnable() {
+    UpdateFromEx::OnEnable();
+    if (engine::Rigidbody* body = rb.Get()) body->SetUseGravity(false);
+}
+
 void GravityController::FixedUpdateMe() {
     if (engine::Rigidbody* body = rb.Get()) body->AddForce(localGravity, engine::ForceMode::Acceleration);
 }

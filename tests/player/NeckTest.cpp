@@ -176,6 +176,7 @@ TEST_F(Neck, ReleaseReturnsTheHeadAndDestroysTheMarkerEveryStretch) {
         EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ragdoll);
         head_->GetButtonDown_Jump();
         EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
+        EXPECT_FALSE(head_->rig->useGravity());  // own gravity again, not both pulls
         t_.Step(30);
     }
 }
