@@ -87,8 +87,7 @@ void VorrelManager::Awake() {
     if (ImpactManager* p = ImpactManager::Instance()) p->Initialize();
     if (!DMeshScript) DMeshScript = owner()->GetComponent<DMesh>();
     if (!CamTargetCTRL) CamTargetCTRL = engine::FindFirstObjectOfType<CamTargetController>();
-    headController = HeadControllerScript.Get();
-    if (headController) {
+    if (HeadController* headController = HeadControllerScript.Get()) {
         // The body walks on the stick as the hub sees it: still while paused or dead.
         if (auto* input = headController->owner()->GetComponent<engine::AnimalInput>())
             input->SetMoveSource(&VorrelManager::MoveInput);

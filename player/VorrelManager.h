@@ -86,9 +86,6 @@ public:
     static float RenderScaleFor(std::string_view deviceName, std::string_view deviceModel, int screenHeight);
     float renderScale = 1;  // what HuaweiSpeedhackSpecial chose; below 1 it scales the drawn picture
 
-    // Old name kept for the pause code.
-    HeadController* headController = nullptr;
-
     void Awake() override;
     void Start() override;
     void OnDisable() override;

@@ -197,7 +197,6 @@ TEST_F(Deer, WakesInNormalWithTheDeerBodyShown) {
     EXPECT_FALSE(mesh->HumanSMRSet[0]->enabled());
     EXPECT_FALSE(mesh->BreadSMR->enabled());
     ASSERT_NE(hub_->HeadControllerScript.Get(), nullptr);
-    EXPECT_EQ(hub_->headController, hub_->HeadControllerScript.Get());
 }
 
 // Steps 1-6 in order for every state, then that state's own steps.
