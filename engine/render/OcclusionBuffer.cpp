@@ -1,0 +1,157 @@
+#include "engine/render/OcclusionBuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Slack for the small differences between our projection and the GPU's: in coarse pixels
+// for silhouettes and rectangles, in device depth for the depth comparison (well above one
+// step of a 24-bit depth buffer).
+constexpr float kEdgeMargin = 0.01f;
+constexpr float kDepthMargin = 1e-5f;
+constexpr float kEmpty = std::numeric_limits<float>::infinity();
+
+struct P2 {
+    float x, y;
+};
+
+float Cross(P2 o, P2 a, P2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// Counter-clockwise hull of up to 8 points (monotone chain); returns the vertex count.
+int ConvexHull(P2 pts[8], P2 out[16]) {
+    std::sort(pts, pts + 8, [](P2 a, P2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+        while (k >= 2 && Cross(out[k - 2], out[k - 1], pts[i]) <= 0) --k;
+        out[k++] = pts[i];
+    }
+    for (int i = 6, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && Cross(out[k - 2], out[k - 1], pts[i]) <= 0) --k;
+        out[k++] = pts[i];
+    }
+    return k - 1;  // the last point repeats the first
+}
+
+}  // namespace
+
+ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, const Matrix4x4& toWorld) {
+    ScreenBox b;
+    b.inDepthRange = true;
+    b.minX = b.minY = b.nearZ = kEmpty;
+    b.maxX = b.maxY = b.farZ = -kEmpty;
+    for (int i = 0; i < 8; ++i) {
+        Vector3 c{local.center.x + (i & 1 ? local.extents.x : -local.extents.x),
+                  local.center.y + (i & 2 ? local.extents.y : -local.extents.y),
+                  local.center.z + (i & 4 ? local.extents.z : -local.extents.z)};
+        Vector3 w = toWorld.MultiplyPoint(c);
+        Vector4 clip = viewProj * Vector4{w.x, w.y, w.z, 1};
+        if (!(clip.w > 1e-6f)) {  // behind the eye (or not a number): no screen position
+            b.inDepthRange = false;
+            b.x[i] = b.y[i] = 0;
+            continue;
+        }
+        float z = clip.z / clip.w;
+        b.x[i] = clip.x / clip.w;
+        b.y[i] = clip.y / clip.w;
+        if (!(z >= -1 && z <= 1) || !std::isfinite(b.x[i]) || !std::isfinite(b.y[i])) b.inDepthRange = false;
+        b.minX = std::min(b.minX, b.x[i]);
+        b.maxX = std::max(b.maxX, b.x[i]);
+        b.minY = std::min(b.minY, b.y[i]);
+        b.maxY = std::max(b.maxY, b.y[i]);
+        b.nearZ = std::min(b.nearZ, z);
+        b.farZ = std::max(b.farZ, z);
+    }
+    return b;
+}
+
+void OcclusionBuffer::Begin(int width, int height) {
+    w_ = std::max(1, width);
+    h_ = std::max(1, height);
+    depth_.assign(static_cast<size_t>(w_) * h_, kEmpty);
+}
+
+bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
+    if (!box.inDepthRange || depth_.empty()) return false;
+    float fx0 = std::floor((box.minX + 1) * 0.5f * w_ - kEdgeMargin);
+    float fx1 = std::floor((box.maxX + 1) * 0.5f * w_ + kEdgeMargin);
+    float fy0 = std::floor((box.minY + 1) * 0.5f * h_ - kEdgeMargin);
+    float fy1 = std::floor((box.maxY + 1) * 0.5f * h_ + kEdgeMargin);
+    // Wholly off the picture: the frustum test answers for those, not this one.
+    if (fx1 < 0 || fy1 < 0 || fx0 > w_ - 1 || fy0 > h_ - 1) return false;
+    int x0 = static_cast<int>(std::max(fx0, 0.0f)), x1 = static_cast<int>(std::min<float>(fx1, w_ - 1));
+    int y0 = static_cast<int>(std::max(fy0, 0.0f)), y1 = static_cast<int>(std::min<float>(fy1, h_ - 1));
+    float limit = box.nearZ - kDepthMargin;
+    for (int y = y0; y <= y1; ++y) {
+        const float* row = &depth_[static_cast<size_t>(y) * w_];
+        for (int x = x0; x <= x1; ++x)
+            if (!(row[x] < limit)) return false;
+    }
+    return true;
+}
+
+void OcclusionBuffer::AddOccluder(const ScreenBox& box) {
+    if (!box.inDepthRange || depth_.empty()) return;
+    P2 pts[8], hull[16];
+    for (int i = 0; i < 8; ++i) pts[i] = {(box.x[i] + 1) * 0.5f * w_, (box.y[i] + 1) * 0.5f * h_};
+    int n = ConvexHull(pts, hull);
+    if (n < 3) return;
+    // Inward edge lines, normalised so a value is a distance in coarse pixels.
+    struct Edge {
+        float nx, ny, c;
+    } edges[16];
+    float area = 0;
+    for (int i = 0; i < n; ++i) {
+        P2 a = hull[i], b = hull[(i + 1) % n];
+        float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+        if (!(len > 1e-6f)) return;
+        edges[i] = {-dy / len, dx / len, (dy * a.x - dx * a.y) / len};
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (!(area > 1e-6f)) return;
+    float top = -kEmpty, bottom = kEmpty;
+    for (int i = 0; i < n; ++i) {
+        top = std::max(top, hull[i].y);
+        bottom = std::min(bottom, hull[i].y);
+    }
+    // Lattice rows (pixel corners) the silhouette spans, inside the picture.
+    int j0 = static_cast<int>(std::clamp(std::ceil(bottom), 0.0f, static_cast<float>(h_)));
+    int j1 = static_cast<int>(std::clamp(std::floor(top), 0.0f, static_cast<float>(h_)));
+    if (j1 <= j0) return;
+    // Along one lattice row the inside of a convex shape is one interval.
+    auto span = [&](int j, float& lo, float& hi) {
+        lo = -kEmpty;
+        hi = kEmpty;
+        for (int i = 0; i < n; ++i) {
+            const Edge& e = edges[i];
+            float rest = kEdgeMargin - e.c - e.ny * static_cast<float>(j);  // needs nx * x >= rest
+            if (std::fabs(e.nx) < 1e-9f) {
+                if (rest > 0) hi = -kEmpty;
+            } else if (e.nx > 0) {
+                lo = std::max(lo, rest / e.nx);
+            } else {
+                hi = std::min(hi, rest / e.nx);
+            }
+        }
+    };
+    float loA, hiA, loB, hiB;
+    span(j0, loA, hiA);
+    for (int j = j0; j < j1; ++j) {
+        span(j + 1, loB, hiB);
+        // Pixel (x, j) is covered when its four corners are: x >= lo and x + 1 <= hi on both rows.
+        float lo = std::max(loA, loB), hi = std::min(hiA, hiB);
+        if (hi - lo >= 1) {
+            int x0 = static_cast<int>(std::clamp(std::ceil(lo), 0.0f, static_cast<float>(w_)));
+            int x1 = static_cast<int>(std::clamp(std::floor(hi), 0.0f, static_cast<float>(w_)));  // exclusive
+            float* row = &depth_[static_cast<size_t>(j) * w_];
+            for (int x = x0; x < x1; ++x) row[x] = std::min(row[x], box.farZ);
+        }
+        loA = loB;
+        hiA = hiB;
+    }
+}
+
+}  // namespace engine
