@@ -43,6 +43,7 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
     b.inDepthRange = true;
     b.minX = b.minY = b.nearZ = kEmpty;
     b.maxX = b.maxY = b.farZ = -kEmpty;
+    float zs[8];
     for (int i = 0; i < 8; ++i) {
         Vector3 c{local.center.x + (i & 1 ? local.extents.x : -local.extents.x),
                   local.center.y + (i & 2 ? local.extents.y : -local.extents.y),
@@ -51,7 +52,7 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
         Vector4 clip = viewProj * Vector4{w.x, w.y, w.z, 1};
         if (!(clip.w > 1e-6f)) {  // behind the eye (or not a number): no screen position
             b.inDepthRange = false;
-            b.x[i] = b.y[i] = 0;
+            b.x[i] = b.y[i] = zs[i] = 0;
             continue;
         }
         float z = clip.z / clip.w;
@@ -64,7 +65,30 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
         b.maxY = std::max(b.maxY, b.y[i]);
         b.nearZ = std::min(b.nearZ, z);
         b.farZ = std::max(b.farZ, z);
+        zs[i] = z;
     }
+    b.coverZ = b.farZ;
+    const float (&m)[4][4] = toWorld.m;
+    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) - m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+                m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+    if (!b.inDepthRange || !(det > 0)) return b;
+    // Each face's corners in one turning sense about its outward normal (corner bits: x, y, z).
+    // Seen from outside on screen that turn is clockwise, as our triangles wind; a face seen
+    // edge-on counts as turned to the camera.
+    static const int faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5},   // -x, +x
+                                    {0, 1, 5, 4}, {2, 6, 7, 3},   // -y, +y
+                                    {0, 2, 3, 1}, {4, 5, 7, 6}};  // -z, +z
+    float cover = -kEmpty;
+    for (const auto& f : faces) {
+        float area = 0;
+        for (int k = 0; k < 4; ++k) {
+            int a = f[k], c = f[(k + 1) % 4];
+            area += b.x[a] * b.y[c] - b.x[c] * b.y[a];
+        }
+        if (area > 0) continue;  // turned away
+        for (int k : f) cover = std::max(cover, zs[k]);
+    }
+    if (cover > -kEmpty) b.coverZ = cover;
     return b;
 }
 
@@ -147,7 +171,7 @@ void OcclusionBuffer::AddOccluder(const ScreenBox& box) {
             int x0 = static_cast<int>(std::clamp(std::ceil(lo), 0.0f, static_cast<float>(w_)));
             int x1 = static_cast<int>(std::clamp(std::floor(hi), 0.0f, static_cast<float>(w_)));  // exclusive
             float* row = &depth_[static_cast<size_t>(j) * w_];
-            for (int x = x0; x < x1; ++x) row[x] = std::min(row[x], box.farZ);
+            for (int x = x0; x < x1; ++x) row[x] = std::min(row[x], box.coverZ);
         }
         loA = loB;
         hiA = hiB;

@@ -5,7 +5,7 @@
 // Contract: the answers are conservative. A box counts as hidden only when every coarse pixel
 // its screen rectangle touches is wholly covered by occluders whose farthest point is nearer
 // than the box's nearest point; occluders mark only the pixels their silhouette covers
-// completely, at their farthest depth. Anything that reaches past the near or far plane is
+// completely, at the farthest depth of their faces turned to the camera. Anything that reaches past the near or far plane is
 // never hidden and never occludes. The caller adds boxes nearest first (ScreenBox::nearZ) and
 // adds as occluders only closed opaque boxes that it really draws for this camera.
 #pragma once
@@ -23,6 +23,9 @@ struct ScreenBox {
     float x[8], y[8];        // corners in normalised device coordinates
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     float nearZ = 0, farZ = 0;  // depth (-1 near plane .. 1 far plane) of the nearest and farthest corner
+    // The farthest depth of the faces turned to the camera: no drawn point of the box inside
+    // its outline lies deeper (farZ for mirrored boxes, whose faces the GPU draws inside out).
+    float coverZ = 0;
     bool inDepthRange = false;  // every corner lies between the near and far planes
 
     static ScreenBox Project(const Projective& viewProj, const Bounds& local, const Matrix4x4& toWorld);

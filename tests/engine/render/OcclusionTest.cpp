@@ -60,11 +60,25 @@ TEST_F(OcclusionBufferTest, OnlyBoxesWhollyBehindAWallAreHidden) {
         {"box behind, peeking past the wall's edge", {{4.6f, 0, 12}, {1, 1, 1}}, false},
         {"box beside the wall", {{9, 0, 20}, {1, 1, 1}}, false},
         {"box in front of the wall", {{0, 0, 5}, {1, 1, 1}}, false},
-        {"box touching the wall's back", {{0, 0, 11}, {1, 1, 1}}, false},
+        {"box just behind the wall", {{0, 0, 11}, {1, 1, 1}}, true},
+        {"box through the wall, poking out in front", {{0, 0, 10}, {1, 1, 3}}, false},
         {"box around the camera", {{0, 0, 0}, {2, 2, 2}}, false},
         {"box behind the camera", {{0, 0, -20}, {1, 1, 1}}, false},  // the frustum test's job
     };
     for (const Case& c : cases) EXPECT_EQ(buffer_.Hidden(Project(c.box)), c.hidden) << c.what;
+}
+
+TEST_F(OcclusionBufferTest, AWallHidesAtTheDepthOfItsFrontFace) {
+    ScreenBox wall = Project({{0, 0, 10}, {8, 6, 1}});
+    ScreenBox front = Project({{0, 0, 9.5f}, {8, 6, 0}});
+    EXPECT_FLOAT_EQ(wall.coverZ, front.farZ);
+    EXPECT_LT(wall.coverZ, wall.farZ);
+    // Seen from beside, its side face counts too.
+    ScreenBox aside = Project({{6, 0, 10}, {8, 6, 1}});
+    EXPECT_FLOAT_EQ(aside.coverZ, aside.farZ);
+    // Mirrored boxes draw inside out: only the farthest corner is safe.
+    ScreenBox mirrored = Project({{0, 0, 10}, {-8, 6, 1}});
+    EXPECT_FLOAT_EQ(mirrored.coverZ, mirrored.farZ);
 }
 
 TEST_F(OcclusionBufferTest, BoxesReachingPastTheClipPlanesNeverHideAnything) {
