@@ -119,6 +119,11 @@ bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
 
 void OcclusionBuffer::AddOccluder(const ScreenBox& box) {
     if (!box.inDepthRange || depth_.empty()) return;
+    // Too small to cover a whole pixel, or off the picture: nothing to mark.
+    float sx = 0.5f * w_, sy = 0.5f * h_;
+    if ((box.maxX - box.minX) * sx < 1 || (box.maxY - box.minY) * sy < 1 || box.maxX <= -1 || box.minX >= 1 ||
+        box.maxY <= -1 || box.minY >= 1)
+        return;
     P2 pts[8], hull[16];
     for (int i = 0; i < 8; ++i) pts[i] = {(box.x[i] + 1) * 0.5f * w_, (box.y[i] + 1) * 0.5f * h_};
     int n = ConvexHull(pts, hull);
