@@ -590,8 +590,10 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     float scale = QualitySettings::renderScale();
     sceneW_ = std::max(1, static_cast<int>(std::lround(sw * scale)));
     sceneH_ = std::max(1, static_cast<int>(std::lround(sh * scale)));
-    g.EnsureSceneTarget(sceneW_, sceneH_);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    // At full scale the scene goes straight into a final picture that has depth: no copy.
+    bool direct = sceneW_ == sw && sceneH_ == sh && surface_->hasDepth();
+    if (!direct) g.EnsureSceneTarget(sceneW_, sceneH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? surface_->framebuffer() : g.sceneFbo);
     glViewport(0, 0, sceneW_, sceneH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -950,10 +952,12 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
 
     // Scale the picture to the screen.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
-    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
-                      sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                          sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
     // Screen-space canvases at full resolution, over every camera.
     glViewport(0, 0, sw, sh);
