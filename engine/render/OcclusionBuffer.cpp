@@ -100,16 +100,44 @@ void OcclusionBuffer::Begin(int width, int height) {
 
 bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
     if (!box.inDepthRange || depth_.empty()) return false;
-    float fx0 = std::floor((box.minX + 1) * 0.5f * w_ - kEdgeMargin);
-    float fx1 = std::floor((box.maxX + 1) * 0.5f * w_ + kEdgeMargin);
-    float fy0 = std::floor((box.minY + 1) * 0.5f * h_ - kEdgeMargin);
-    float fy1 = std::floor((box.maxY + 1) * 0.5f * h_ + kEdgeMargin);
+    float sx = 0.5f * w_, sy = 0.5f * h_;
     // Wholly off the picture: the frustum test answers for those, not this one.
-    if (fx1 < 0 || fy1 < 0 || fx0 > w_ - 1 || fy0 > h_ - 1) return false;
-    int x0 = static_cast<int>(std::max(fx0, 0.0f)), x1 = static_cast<int>(std::min<float>(fx1, w_ - 1));
-    int y0 = static_cast<int>(std::max(fy0, 0.0f)), y1 = static_cast<int>(std::min<float>(fy1, h_ - 1));
+    if (box.maxX <= -1 || box.minX >= 1 || box.maxY <= -1 || box.minY >= 1) return false;
+    P2 pts[8], hull[16];
+    for (int i = 0; i < 8; ++i) pts[i] = {(box.x[i] + 1) * sx, (box.y[i] + 1) * sy};
+    int n = ConvexHull(pts, hull);
+    if (n < 3) {  // seen edge-on: test its whole rectangle
+        hull[0] = {(box.minX + 1) * sx, (box.minY + 1) * sy};
+        hull[1] = {(box.maxX + 1) * sx, (box.minY + 1) * sy};
+        hull[2] = {(box.maxX + 1) * sx, (box.maxY + 1) * sy};
+        hull[3] = {(box.minX + 1) * sx, (box.maxY + 1) * sy};
+        n = 4;
+    }
+    float bottom = (box.minY + 1) * sy, top = (box.maxY + 1) * sy;
+    int y0 = static_cast<int>(std::clamp(std::floor(bottom - kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
+    int y1 = static_cast<int>(std::clamp(std::floor(top + kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
     float limit = box.nearZ - kDepthMargin;
     for (int y = y0; y <= y1; ++y) {
+        // The outline's reach along this row of pixels: its corners inside the row and its
+        // edges' crossings of the row's bounds.
+        float lo = static_cast<float>(y) - kEdgeMargin, hi = static_cast<float>(y + 1) + kEdgeMargin;
+        float left = kEmpty, right = -kEmpty;
+        for (int i = 0; i < n; ++i) {
+            P2 a = hull[i], b = hull[(i + 1) % n];
+            if (a.y >= lo && a.y <= hi) {
+                left = std::min(left, a.x);
+                right = std::max(right, a.x);
+            }
+            for (float line : {lo, hi}) {
+                if ((a.y < line) == (b.y < line)) continue;
+                float x = a.x + (b.x - a.x) * (line - a.y) / (b.y - a.y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+        if (!(left <= right)) continue;
+        int x0 = static_cast<int>(std::clamp(std::floor(left - kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
+        int x1 = static_cast<int>(std::clamp(std::floor(right + kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
         const float* row = &depth_[static_cast<size_t>(y) * w_];
         for (int x = x0; x <= x1; ++x)
             if (!(row[x] < limit)) return false;

@@ -3,7 +3,7 @@
 // spends vertex and pixel work on them. Used per camera, main thread only.
 //
 // Contract: the answers are conservative. A box counts as hidden only when every coarse pixel
-// its screen rectangle touches is wholly covered by occluders whose farthest point is nearer
+// its screen outline touches is wholly covered by occluders whose drawn faces all lie nearer
 // than the box's nearest point; occluders mark only the pixels their silhouette covers
 // completely, at the farthest depth of their faces turned to the camera. Anything that reaches past the near or far plane is
 // never hidden and never occludes. The caller adds boxes nearest first (ScreenBox::nearZ) and

@@ -20,6 +20,7 @@ namespace {
 
 struct Box {
     Vector3 position, size;
+    float roll = 0;  // degrees about Z
 };
 
 // A camera at the origin looking along +Z, 160 x 90 pixels.
@@ -38,7 +39,7 @@ protected:
     }
     ScreenBox Project(const Box& b) const {
         static const Bounds unit{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
-        return ScreenBox::Project(viewProj_, unit, Matrix4x4::TRS(b.position, Quaternion::Identity(), b.size));
+        return ScreenBox::Project(viewProj_, unit, Matrix4x4::TRS(b.position, Quaternion::Euler(0, 0, b.roll), b.size));
     }
     std::unique_ptr<TestHost> t_;
     Camera* cam_ = nullptr;
@@ -79,6 +80,12 @@ TEST_F(OcclusionBufferTest, AWallHidesAtTheDepthOfItsFrontFace) {
     // Mirrored boxes draw inside out: only the farthest corner is safe.
     ScreenBox mirrored = Project({{0, 0, 10}, {-8, 6, 1}});
     EXPECT_FLOAT_EQ(mirrored.coverZ, mirrored.farZ);
+}
+
+TEST_F(OcclusionBufferTest, ADiagonalStickBehindADiagonalWallIsHiddenThoughItsRectangleIsNot) {
+    buffer_.AddOccluder(Project({{0, 0, 10}, {12, 2, 1}, 45}));
+    EXPECT_TRUE(buffer_.Hidden(Project({{0, 0, 20}, {8, 0.3f, 0.3f}, 45})));
+    EXPECT_FALSE(buffer_.Hidden(Project({{0, 0, 20}, {8, 0.3f, 0.3f}, -45})));  // across the wall
 }
 
 TEST_F(OcclusionBufferTest, BoxesReachingPastTheClipPlanesNeverHideAnything) {
