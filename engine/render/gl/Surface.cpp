@@ -153,6 +153,9 @@ public:
     int width() const override { return w_; }
     int height() const override { return h_; }
     bool hasDepth() const override { return true; }
+    // Each frame is finished before the next is recorded, as a window's swap would pace it:
+    // a software rasteriser would otherwise let unfinished frames pile up behind one another.
+    void Present() override { glFinish(); }
     void BeginFrame() override {
         // A fixed-size target: resolution requests are dropped so runs stay repeatable.
         Screen::Mutable().requestPending = false;
