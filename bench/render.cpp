@@ -1,12 +1,14 @@
 // A city frame offscreen at 1280x720 on whatever GL the machine has (Mesa's software
-// rasteriser in CI): 5,000 static boxes in 10 materials, drawn batched and instanced,
-// against the same frame (same culling, order and materials) drawn with one draw call and
-// one model-matrix uniform per box. The summary prints both ratios.
+// rasteriser in CI): 5,000 static boxes in 10 materials, drawn by the renderer's own path
+// (frustum and occlusion culling, depth bands, instancing), against the same frame (same
+// shader, view and frustum test) drawn with one draw call and one model-matrix uniform per box
+// in scene order. The summary prints both ratios.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
@@ -108,6 +110,20 @@ int main(int argc, char** argv) {
     if (g_fps[0] > 0 && g_fps[1] > 0 && g_calls[0] > 0)
         std::printf("batched against one call per box: %.1fx fewer draw calls (%g vs %g), %.2fx the frame rate (%.1f vs %.1f fps)\n",
                     g_calls[1] / g_calls[0], g_calls[0], g_calls[1], g_fps[0] / g_fps[1], g_fps[0], g_fps[1]);
+    // Both paths must show the same picture, or the comparison means nothing.
+    if (City& c = TheCity(); c.render->ok()) {
+        std::vector<uint8_t> px[2];
+        int w = 0, h = 0;
+        for (int k = 0; k < 2; ++k) {
+            c.render->SetInstancing(k == 0);
+            c.host->Step();
+            c.render->ReadPixels(px[k], w, h);
+        }
+        size_t differ = 0;
+        for (size_t i = 0; i + 3 < px[0].size() && px[0].size() == px[1].size(); i += 4)
+            differ += px[0][i] != px[1][i] || px[0][i + 1] != px[1][i + 1] || px[0][i + 2] != px[1][i + 2];
+        std::printf("pixels that differ between the two paths: %zu of %d\n", differ, w * h);
+    }
     TheCity().host.reset();
     return 0;
 }

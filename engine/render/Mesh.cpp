@@ -123,7 +123,9 @@ std::shared_ptr<Mesh> MakeCube() {
         uint32_t i3 = b.Add(c - u * 0.5f + w * 0.5f, nrm, {0, 1});
         b.Quad(i0, i1, i2, i3);
     }
-    return b.Make("Cube");
+    auto cube = b.Make("Cube");
+    cube->MarkSolidBox();
+    return cube;
 }
 
 // A surface of revolution around Y from a profile of (radius, height) points.

@@ -43,6 +43,10 @@ public:
     const Bounds& bounds() const { return bounds_; }
     void MarkChanged() { ++version_; }
     uint64_t version() const { return version_; }
+    // True while the mesh is exactly the closed box of its bounds (the Cube primitive, not
+    // edited since): the renderer lets such meshes hide what lies behind them.
+    bool solidBox() const { return solidBoxVersion_ == version_; }
+    void MarkSolidBox() { solidBoxVersion_ = version_; }  // for generators of closed boxes
 
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
     // "Cube" and the other primitive names, or "meshes/<name>"; null with a log line when missing.
@@ -57,6 +61,7 @@ private:
     std::vector<std::vector<uint32_t>> submeshes_{{}};
     Bounds bounds_;
     uint64_t version_ = 1;
+    uint64_t solidBoxVersion_ = 0;
 };
 
 template <>

@@ -6,10 +6,14 @@
 // platform: the same renderer into a framebuffer, no display needed). A backend that cannot
 // start leaves the module on None with a log line (ok() is false).
 //
-// Per camera, lowest depth first: clear, cull renderers by layer mask and view frustum, sort
-// opaque draws by material and mesh and draw each run of the same mesh and material as one
-// instanced call, then blended draws back to front, line renderers and debug lines. The
-// picture is drawn at the render scale (QualitySettings) and scaled up to the screen.
+// Per camera, lowest depth first: clear, cull renderers by layer mask and view frustum, and
+// skip renderers that solid boxes nearer the camera certainly hide (OcclusionBuffer). Opaque
+// draws go in a few depth bands, nearest first; inside a band each run of the same mesh and
+// material is one instanced call, and each finished band is handed to the GPU at once. Then
+// blended draws back to front, line renderers and debug lines. The lit shader is compiled per
+// feature set (texture, fog, point lights reaching the boxes, unlit), so each draw pays only
+// for what it shows. The picture is drawn at the render scale (QualitySettings) and scaled up
+// to the screen.
 // Screen captures asked for during a frame are written after that frame is drawn.
 #pragma once
 
@@ -26,7 +30,7 @@ enum class RenderBackendKind { None = 0, Window = 1, Offscreen = 2 };
 
 struct RenderStats {
     int drawCalls = 0;        // GL draw calls in the last frame
-    int visibleRenderers = 0; // renderers that passed culling, summed over cameras
+    int visibleRenderers = 0; // renderers that passed culling (frustum and occlusion), summed over cameras
     int instances = 0;        // mesh instances drawn
     int cameras = 0;
 };
@@ -54,7 +58,8 @@ public:
     // Size of the picture drawn this frame (screen size times the render scale).
     int framebufferWidth() const;
     int framebufferHeight() const;
-    // Off: one draw call per mesh instance (the benchmark's baseline).
+    // Off: the benchmark's baseline, one draw call per mesh instance in scene order, with the
+    // frustum test only (no occlusion test, no depth bands). The picture is the same.
     void SetInstancing(bool on) { instancing_ = on; }
     // The last drawn picture at screen size, rows top-down, RGBA; false without a backend.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);

@@ -13,6 +13,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionBuffer.h"
 #include "engine/render/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSettings.h"
@@ -21,7 +22,9 @@ namespace engine::detail {
 
 namespace {
 
-// Instanced draws read the model matrix per instance; single draws from a uniform.
+// Instanced draws read the model matrix per instance; single draws from a uniform. Each
+// variant carries only the inputs its lighting needs: on a software rasteriser every
+// interpolated value costs setup per triangle and work per pixel.
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -33,35 +36,51 @@ uniform mat4 aModel;
 #endif
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
+#ifdef NEEDS_WORLD
 out vec3 vWorld;
+#endif
+#ifndef UNLIT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURED
 out vec2 vUV;
+#endif
 void main() {
     vec4 w = aModel * vec4(aPos, 1.0);
+#ifdef NEEDS_WORLD
     vWorld = w.xyz;
+#endif
+#ifndef UNLIT
     // For rotation times scale, the inverse transpose is the matrix over the squared scales.
     mat3 m = mat3(aModel);
     vNormal = m * (aNormal / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])));
+#endif
+#ifdef TEXTURED
     vUV = aUV * uTexST.xy + uTexST.zw;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kLitFragment = R"(
+#ifdef NEEDS_WORLD
 in vec3 vWorld;
+#endif
+#ifndef UNLIT
 in vec3 vNormal;
+#endif
+#ifdef TEXTURED
 in vec2 vUV;
+#endif
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform int uUnlit;
 uniform vec3 uAmbient;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform int uPointCount;
 uniform vec4 uPointPos[4];
 uniform vec3 uPointColor[4];
-uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCamPos;
@@ -72,22 +91,27 @@ void main() {
 #else
     vec4 base = uColor;
 #endif
-    if (uUnlit == 1) { oColor = base; return; }
+#ifdef UNLIT
+    oColor = base;
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < uPointCount; ++i) {
         vec3 d = uPointPos[i].xyz - vWorld;
         float dist = length(d);
         float att = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
         light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
     }
+#endif
     vec3 c = base.rgb * light + uEmission;
-    if (uFog == 1) {
-        float f = clamp((uFogRange.y - length(vWorld - uCamPos)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-        c = mix(uFogColor, c, f);
-    }
+#ifdef FOG
+    float f = clamp((uFogRange.y - length(vWorld - uCamPos)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    c = mix(uFogColor, c, f);
+#endif
     oColor = vec4(c, base.a);
+#endif
 }
 )";
 
@@ -167,10 +191,18 @@ GLuint Link(const std::string& vs, const std::string& fs, std::string& error) {
     return p;
 }
 
+// Lit shader variants, one bit per feature; a variant is compiled when first drawn with.
+constexpr unsigned kInstanced = 1;
+constexpr unsigned kTextured = 2;
+constexpr unsigned kPointLights = 4;  // some point light reaches the drawn boxes
+constexpr unsigned kFog = 8;
+constexpr unsigned kUnlit = 16;       // no lighting, no fog
+
 struct LitProgram {
     GLuint id = 0;
-    GLint uModel = -1, uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uUnlit = -1, uAmbient = -1, uSunDir = -1,
-          uSunColor = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1, uFog = -1, uFogColor = -1, uFogRange = -1,
+    uint64_t pass = 0;  // the camera pass whose frame uniforms it holds
+    GLint uModel = -1, uViewProj = -1, uTexST = -1, uColor = -1, uTex = -1, uEmission = -1, uAmbient = -1, uSunDir = -1,
+          uSunColor = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1, uFogColor = -1, uFogRange = -1,
           uCamPos = -1;
 };
 
@@ -194,7 +226,24 @@ struct DrawItem {
     const Material* material;
     uint32_t matrix;  // index into the frame's matrices
     float distance;   // from the camera, for blended draws
+    int band;         // depth band of the batched path, nearest first
+    bool pointLit;    // some of the camera's point lights reach its bounds
 };
+
+struct Candidate {
+    uint32_t renderer;
+    Bounds world;
+    ScreenBox box;
+};
+
+// Coarse pixels across the occlusion picture: enough to see through the gaps between
+// blocks, few enough to cost well under a millisecond.
+constexpr int kOcclusionWidth = 320;
+// The batched path draws its opaque boxes in up to this many slices of the view, nearest
+// first and each batched by material: near boxes fill the depth buffer before far ones are
+// shaded. A slice is worth its extra calls only with plenty in it.
+constexpr int kDepthBands = 4;
+constexpr size_t kMinBandRenderers = 256;
 
 struct LineVertex {
     float x, y, z, r, g, b, a;
@@ -203,7 +252,8 @@ struct LineVertex {
 }  // namespace
 
 struct GlRenderer::Impl {
-    LitProgram lit[4];  // [instanced * 2 + textured]
+    std::unordered_map<unsigned, LitProgram> lit;  // by variant bits
+    uint64_t pass = 0;                              // counts camera passes
     GLuint line = 0;
     GLint uLineViewProj = -1;
     // One instance buffer per list drawn in a frame; unchanged data (static boxes, a still
@@ -224,6 +274,8 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<float> matrices;  // 16 floats per instance
     std::vector<DrawItem> opaque, blended;
+    std::vector<Candidate> candidates;  // renderers in the view, for the occlusion test
+    OcclusionBuffer occlusion;
     std::vector<float> instanceData;
     std::vector<LineVertex> lineVerts;
     int frame = 0;
@@ -242,9 +294,47 @@ struct GlRenderer::Impl {
         glDeleteBuffers(1, &overlayVbo);
         glDeleteVertexArrays(1, &overlayVao);
         glDeleteProgram(overlay);
-        for (auto& p : lit) glDeleteProgram(p.id);
+        for (auto& [k, p] : lit) glDeleteProgram(p.id);
         glDeleteProgram(line);
         DropSceneTarget();
+    }
+
+    // The variant `key`, compiled on first use; id 0 (logged once) when it does not build.
+    LitProgram& Lit(unsigned key, std::string* error = nullptr) {
+        auto found = lit.find(key);
+        if (found != lit.end()) return found->second;
+        LitProgram& p = lit[key];
+        std::string defines = "#version 330 core\n";
+        if (key & kInstanced) defines += "#define INSTANCED\n";
+        if (key & kTextured) defines += "#define TEXTURED\n";
+        if (key & kPointLights) defines += "#define POINT_LIGHTS\n";
+        if (key & kFog) defines += "#define FOG\n";
+        if (key & kUnlit) defines += "#define UNLIT\n";
+        if (key & (kPointLights | kFog)) defines += "#define NEEDS_WORLD\n";
+        std::string why;
+        p.id = Link(defines + kLitVertex, defines + kLitFragment, why);
+        if (!p.id) {
+            Log::Error("lit shader variant " + std::to_string(key) + ": " + why);
+            if (error) *error = why;
+            return p;
+        }
+        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
+        p.uModel = u("aModel");
+        p.uViewProj = u("uViewProj");
+        p.uTexST = u("uTexST");
+        p.uColor = u("uColor");
+        p.uTex = u("uTex");
+        p.uEmission = u("uEmission");
+        p.uAmbient = u("uAmbient");
+        p.uSunDir = u("uSunDir");
+        p.uSunColor = u("uSunColor");
+        p.uPointCount = u("uPointCount");
+        p.uPointPos = u("uPointPos");
+        p.uPointColor = u("uPointColor");
+        p.uFogColor = u("uFogColor");
+        p.uFogRange = u("uFogRange");
+        p.uCamPos = u("uCamPos");
+        return p;
     }
 
     void DropSceneTarget() {
@@ -402,31 +492,9 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
     Impl& g = *impl_;
-    for (int k = 0; k < 4; ++k) {
-        LitProgram& p = g.lit[k];
-        std::string defines = std::string("#version 330 core\n") + (k & 2 ? "#define INSTANCED\n" : "") +
-                              (k & 1 ? "#define TEXTURED\n" : "");
-        p.id = Link(defines + kLitVertex, defines + kLitFragment, error);
-        if (!p.id) return false;
-        auto u = [&](const char* n) { return glGetUniformLocation(p.id, n); };
-        p.uModel = u("aModel");
-        p.uViewProj = u("uViewProj");
-        p.uTexST = u("uTexST");
-        p.uColor = u("uColor");
-        p.uTex = u("uTex");
-        p.uEmission = u("uEmission");
-        p.uUnlit = u("uUnlit");
-        p.uAmbient = u("uAmbient");
-        p.uSunDir = u("uSunDir");
-        p.uSunColor = u("uSunColor");
-        p.uPointCount = u("uPointCount");
-        p.uPointPos = u("uPointPos");
-        p.uPointColor = u("uPointColor");
-        p.uFog = u("uFog");
-        p.uFogColor = u("uFogColor");
-        p.uFogRange = u("uFogRange");
-        p.uCamPos = u("uCamPos");
-    }
+    // The fullest variants, so a shader fault shows at start-up rather than mid-game.
+    for (unsigned k : {kInstanced | kTextured | kPointLights | kFog, kTextured | kPointLights | kFog})
+        if (!g.Lit(k, &error).id) return false;
     g.line = Link(kLineVertex, kLineFragment, error);
     if (!g.line) return false;
     g.uLineViewProj = glGetUniformLocation(g.line, "uViewProj");
@@ -522,8 +590,10 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     float scale = QualitySettings::renderScale();
     sceneW_ = std::max(1, static_cast<int>(std::lround(sw * scale)));
     sceneH_ = std::max(1, static_cast<int>(std::lround(sh * scale)));
-    g.EnsureSceneTarget(sceneW_, sceneH_);
-    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    // At full scale the scene goes straight into a final picture that has depth: no copy.
+    bool direct = sceneW_ == sw && sceneH_ == sh && surface_->hasDepth();
+    if (!direct) g.EnsureSceneTarget(sceneW_, sceneH_);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? surface_->framebuffer() : g.sceneFbo);
     glViewport(0, 0, sceneW_, sceneH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -588,42 +658,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
         Vector3 camPos = cam->transform()->position();
         uint32_t mask = static_cast<uint32_t>(cam->cullingMask);
 
-        // Cull and collect.
-        g.opaque.clear();
-        g.blended.clear();
-        for (size_t i = 0; i < renderers.size(); ++i) {
-            MeshRenderer* r = renderers[i];
-            if (!(mask & (1u << (r->owner()->layer() & 31)))) continue;
-            const MeshFilter* f = r->filter();
-            if (!f || !f->sharedMesh()) continue;
-            const std::shared_ptr<Mesh>& mesh = f->sharedMesh();
-            if (!Visible(planes, mesh->bounds().Transformed(r->transform()->localToWorldMatrix()))) continue;
-            ++stats.visibleRenderers;
-            GpuMesh* gpu = g.Upload(mesh);
-            const auto& mats = r->sharedMaterials();
-            for (int s = 0; s < mesh->subMeshCount(); ++s) {
-                const Material* m = mats.empty() ? nullptr : mats[std::min<size_t>(s, mats.size() - 1)].get();
-                if (!m) m = &DefaultMaterial();
-                DrawItem item{mesh.get(), gpu, s, m, static_cast<uint32_t>(i),
-                              (r->transform()->position() - camPos).SqrMagnitude()};
-                if (m->transparent()) {
-                    g.blended.push_back(item);
-                } else {
-                    g.opaque.push_back(item);
-                }
-            }
-        }
-        std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            if (a.material != b.material) return a.material < b.material;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            if (a.submesh != b.submesh) return a.submesh < b.submesh;
-            return a.distance < b.distance;  // front to back inside a batch: less overdraw
-        });
-        std::stable_sort(g.blended.begin(), g.blended.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
-
-        // Frame uniforms, for both programs.
+        // The nearest point lights and the sun, for every variant drawn by this camera.
         std::vector<const Light*> near = points;
         std::sort(near.begin(), near.end(), [&](const Light* a, const Light* b) {
             return (a->transform()->position() - camPos).SqrMagnitude() < (b->transform()->position() - camPos).SqrMagnitude();
@@ -644,8 +679,88 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
         Color sunCol = sun ? Color{sun->color.r * sun->intensity, sun->color.g * sun->intensity,
                                    sun->color.b * sun->intensity, 1}
                            : Color{0, 0, 0, 1};
-        for (const LitProgram& p : g.lit) {
-            glUseProgram(p.id);
+        // Cull and collect. The batched path also skips what solid boxes nearer the camera
+        // hide, testing nearest first; the one-call-per-box baseline draws in scene order.
+        g.opaque.clear();
+        g.blended.clear();
+        g.candidates.clear();
+        // Queues the renderer's draws; true when they can hide what lies behind them.
+        auto collect = [&](size_t i, const std::shared_ptr<Mesh>& mesh, const Bounds& world, int band) {
+            MeshRenderer* r = renderers[i];
+            bool pointLit = false;
+            for (int l = 0; l < pc && !pointLit; ++l) {
+                // Squared distance from the light to the box, against its range with a little slack.
+                Vector3 c{pp[l * 4], pp[l * 4 + 1], pp[l * 4 + 2]};
+                Vector3 lo = world.min(), hi = world.max();
+                Vector3 q{std::clamp(c.x, lo.x, hi.x), std::clamp(c.y, lo.y, hi.y), std::clamp(c.z, lo.z, hi.z)};
+                float reach = pp[l * 4 + 3] * 1.001f + 0.01f;
+                pointLit = (q - c).SqrMagnitude() < reach * reach;
+            }
+            ++stats.visibleRenderers;
+            GpuMesh* gpu = g.Upload(mesh);
+            const auto& mats = r->sharedMaterials();
+            bool solid = mesh->solidBox();
+            for (int s = 0; s < mesh->subMeshCount(); ++s) {
+                const Material* m = mats.empty() ? nullptr : mats[std::min<size_t>(s, mats.size() - 1)].get();
+                if (!m) m = &DefaultMaterial();
+                DrawItem item{mesh.get(), gpu, s, m, static_cast<uint32_t>(i),
+                              (r->transform()->position() - camPos).SqrMagnitude(), band, pointLit};
+                if (m->transparent()) {
+                    g.blended.push_back(item);
+                    solid = false;
+                } else {
+                    g.opaque.push_back(item);
+                }
+            }
+            return solid;
+        };
+        for (size_t i = 0; i < renderers.size(); ++i) {
+            MeshRenderer* r = renderers[i];
+            if (!(mask & (1u << (r->owner()->layer() & 31)))) continue;
+            const MeshFilter* f = r->filter();
+            if (!f || !f->sharedMesh()) continue;
+            const std::shared_ptr<Mesh>& mesh = f->sharedMesh();
+            const Matrix4x4& toWorld = r->transform()->localToWorldMatrix();
+            Bounds world = mesh->bounds().Transformed(toWorld);
+            if (!Visible(planes, world)) continue;
+            if (instancing)
+                g.candidates.push_back({static_cast<uint32_t>(i), world, ScreenBox::Project(viewProj, mesh->bounds(), toWorld)});
+            else
+                collect(i, mesh, world, 0);
+        }
+        if (instancing) {
+            std::sort(g.candidates.begin(), g.candidates.end(), [](const Candidate& a, const Candidate& b) {
+                return a.box.nearZ < b.box.nearZ || (a.box.nearZ == b.box.nearZ && a.renderer < b.renderer);
+            });
+            int ow = std::min(vw, kOcclusionWidth);
+            g.occlusion.Begin(ow, std::max(1, static_cast<int>(std::lround(static_cast<float>(ow) * vh / vw))));
+            size_t bands = std::clamp<size_t>(g.candidates.size() / kMinBandRenderers, 1, kDepthBands);
+            for (size_t k = 0; k < g.candidates.size(); ++k) {
+                const Candidate& c = g.candidates[k];
+                if (g.occlusion.Hidden(c.box)) continue;
+                int band = static_cast<int>(k * bands / g.candidates.size());
+                if (collect(c.renderer, renderers[c.renderer]->filter()->sharedMesh(), c.world, band))
+                    g.occlusion.AddOccluder(c.box);
+            }
+            std::sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+                if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+                if (a.band != b.band) return a.band < b.band;
+                if (a.material != b.material) return a.material < b.material;
+                if (a.pointLit != b.pointLit) return a.pointLit < b.pointLit;
+                if (a.mesh != b.mesh) return a.mesh < b.mesh;
+                if (a.submesh != b.submesh) return a.submesh < b.submesh;
+                return a.distance < b.distance;  // front to back inside a batch: less overdraw
+            });
+        } else {
+            std::stable_sort(g.opaque.begin(), g.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+                return a.material->renderQueue < b.material->renderQueue;
+            });
+        }
+        std::stable_sort(g.blended.begin(), g.blended.end(),
+                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+
+        ++g.pass;
+        auto setFrameUniforms = [&](const LitProgram& p) {
             glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, vpf);
             glUniform3f(p.uAmbient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
             glUniform3f(p.uSunDir, sunDir.x, sunDir.y, sunDir.z);
@@ -653,21 +768,28 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             glUniform1i(p.uPointCount, pc);
             glUniform4fv(p.uPointPos, 4, pp);
             glUniform3fv(p.uPointColor, 4, pcol);
-            glUniform1i(p.uFog, rs.fog ? 1 : 0);
             glUniform3f(p.uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
             glUniform2f(p.uFogRange, rs.fogStartDistance, rs.fogEndDistance);
             glUniform3f(p.uCamPos, camPos.x, camPos.y, camPos.z);
             glUniform1i(p.uTex, 0);
-        }
+        };
         glActiveTexture(GL_TEXTURE0);
-        const LitProgram* program = nullptr;
+        LitProgram* program = nullptr;
 
-        auto setMaterial = [&](const Material& m) {
+        // False when the variant does not build: the draw is left out.
+        auto setMaterial = [&](const Material& m, bool pointLit) {
             std::shared_ptr<Texture> tex = m.mainTexture();
-            const LitProgram* want = &g.lit[(instancing ? 2 : 0) + (tex ? 1 : 0)];
+            unsigned key = (instancing ? kInstanced : 0u) | (tex ? kTextured : 0u);
+            key |= m.unlit ? kUnlit : (pointLit ? kPointLights : 0u) | (rs.fog ? kFog : 0u);
+            LitProgram* want = &g.Lit(key);
+            if (!want->id) return false;
             if (want != program) {
                 program = want;
                 glUseProgram(program->id);
+                if (want->pass != g.pass) {
+                    want->pass = g.pass;
+                    setFrameUniforms(*want);
+                }
             }
             Color c = m.color();
             glUniform4f(program->uColor, c.r, c.g, c.b, c.a);
@@ -675,8 +797,8 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             glUniform4f(program->uTexST, st.x, st.y, st.z, st.w);
             Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0};
             glUniform3f(program->uEmission, e.r, e.g, e.b);
-            glUniform1i(program->uUnlit, m.unlit ? 1 : 0);
             if (tex) glBindTexture(GL_TEXTURE_2D, g.TextureId(tex));
+            return true;
         };
 
         // Instance data for both lists, uploaded once.
@@ -698,17 +820,24 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
             }
             GLuint instanceVbo = slot.vbo;
             const Material* current = nullptr;
+            bool currentPointLit = false, usable = false;
             size_t i = 0;
             while (i < items.size()) {
                 size_t j = i + 1;
                 if (batch)
                     while (j < items.size() && items[j].mesh == items[i].mesh && items[j].material == items[i].material &&
-                           items[j].submesh == items[i].submesh)
+                           items[j].submesh == items[i].submesh && items[j].band == items[i].band &&
+                           items[j].pointLit == items[i].pointLit)
                         ++j;
                 const DrawItem& it = items[i];
-                if (it.material != current) {
-                    setMaterial(*it.material);
+                if (it.material != current || it.pointLit != currentPointLit) {
+                    usable = setMaterial(*it.material, it.pointLit);
                     current = it.material;
+                    currentPointLit = it.pointLit;
+                }
+                if (!usable) {
+                    i = j;
+                    continue;
                 }
                 auto [first, count] = it.gpu->submeshes[it.submesh];
                 glBindVertexArray(it.gpu->vao);
@@ -734,6 +863,9 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
                     }
                 }
                 stats.instances += static_cast<int>(j - i);
+                // Hand a finished depth band to the GPU now: a software rasteriser's threads
+                // then fill it while this thread records the next band.
+                if (batch && j < items.size() && items[j].band != it.band) glFlush();
                 i = j;
             }
         };
@@ -820,10 +952,12 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
 
     // Scale the picture to the screen.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
-    glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
-                      sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
+        glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
+                          sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, surface_->framebuffer());
     // Screen-space canvases at full resolution, over every camera.
     glViewport(0, 0, sw, sh);

@@ -92,6 +92,7 @@ public:
         if (context_ != EGL_NO_CONTEXT) {
             if (fbo_) glDeleteFramebuffers(1, &fbo_);
             if (color_) glDeleteRenderbuffers(1, &color_);
+            if (depth_) glDeleteRenderbuffers(1, &depth_);
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display_, context_);
         }
@@ -133,9 +134,13 @@ public:
         glGenRenderbuffers(1, &color_);
         glBindRenderbuffer(GL_RENDERBUFFER, color_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w_, h_);
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w_, h_);
         glGenFramebuffers(1, &fbo_);
         glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             error = "offscreen framebuffer incomplete";
             return false;
@@ -147,6 +152,10 @@ public:
     unsigned framebuffer() const override { return fbo_; }
     int width() const override { return w_; }
     int height() const override { return h_; }
+    bool hasDepth() const override { return true; }
+    // Each frame is finished before the next is recorded, as a window's swap would pace it:
+    // a software rasteriser would otherwise let unfinished frames pile up behind one another.
+    void Present() override { glFinish(); }
     void BeginFrame() override {
         // A fixed-size target: resolution requests are dropped so runs stay repeatable.
         Screen::Mutable().requestPending = false;
@@ -155,7 +164,7 @@ public:
 private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
-    GLuint fbo_ = 0, color_ = 0;
+    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
     int w_, h_;
 };
 

@@ -13,6 +13,7 @@ public:
     virtual unsigned framebuffer() const = 0;  // the GL framebuffer of the final picture
     virtual int width() const = 0;
     virtual int height() const = 0;
+    virtual bool hasDepth() const { return false; }  // the final framebuffer has a depth buffer of its own
     virtual void BeginFrame() {}               // picks up window resizes and resolution requests
     virtual void Present() {}
 };

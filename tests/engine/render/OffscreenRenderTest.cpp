@@ -261,3 +261,22 @@ TEST(OffscreenTexture, MaterialTextureFromTheAssetsTintsTheSurface) {
     EXPECT_EQ(p.At(32, 32)[1], 255);
     std::filesystem::remove_all(root);
 }
+
+TEST_F(OffscreenRender, PointLightReachesTheNearEndOfALongBoxWhoseCentreIsOutOfRange) {
+    // A 10 m wide box; the lamp sits 1 m before its left end, 5 m from its centre, range 3 m.
+    ASSERT_TRUE(t_->Start(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -14]},
+       "components": [{"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0, 0, 0, 1]}}]},
+      {"name": "Lamp", "transform": {"position": [-5, 0, -1.5]},
+       "components": [{"type": "Light", "fields": {"type": 2, "range": 3, "color": [1, 1, 1], "intensity": 1}}]},
+      {"name": "Long", "transform": {"scale": [10, 2, 1]}, "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}},
+         {"type": "MeshRenderer", "fields": {"materials": [{"color": [1, 1, 1, 1]}]}}]}
+    ]})"));
+    t_->Step();
+    Pixels lit = Read(*t_);
+    SceneObject::Find("Lamp")->SetActive(false);
+    t_->Step();
+    Pixels dark = Read(*t_);
+    EXPECT_GT(lit.At(13, 32)[0], dark.At(13, 32)[0] + 30);  // the left end, within reach
+    EXPECT_EQ(lit.At(50, 32)[0], dark.At(50, 32)[0]);       // the right end, out of reach
+}
