@@ -352,6 +352,12 @@ TEST_F(Neck, RagdollOnItsSideKeepsTheBodyUnderTheTorso) {
     EXPECT_LT(Flat(head_->transform()->position() - torso), 0.3f);
     EXPECT_NEAR(head_->transform()->position().y, 0, 0.1f);
     EXPECT_LT(engine::Quaternion::Angle(head_->pelvisTransform->rotation(), engine::Quaternion::Identity()), 1.0f);
+    // Still upright a while later with the bones showing the bodies, as the game leaves them.
+    hub_->VorrelPuppet->mappingWeight = 1;
+    t_.Step(40);
+    EXPECT_LT(engine::Quaternion::Angle(head_->pelvisTransform->rotation(), head_->transform()->rotation()), 5.0f);
+    EXPECT_LT(Vector3::Distance(head_->pelvisTransform->position(), head_->transform()->TransformPoint(Vector3{0, 1, 0})),
+              0.05f);
 }
 
 // Alive, the leg bodies follow their bones; limp, they swing on their hips and the bones show them.
