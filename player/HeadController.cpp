@@ -16,6 +16,7 @@
 #include "engine/kits/locomotion/AnimalLookAt.h"
 #include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
@@ -91,6 +92,11 @@ void HeadController::InitIfNeeded() {
         headPosi_original = head->localPosition();
         headRota_original = head->localRotation();
         if (!headParent) headParent = head->parent();
+    }
+    if (const engine::Transform* pelvis = pelvisTransform.Get()) {
+        pelvisRestOffset_ = transform()->InverseTransformPoint(pelvis->position());
+        pelvisRestRotation_ = transform()->rotation().Inverse() * pelvis->rotation();
+        pelvisRestKnown_ = true;
     }
     IsStuck = false;
     if (VorrelManager* hub = VorrelManager::Instance()) {
@@ -322,8 +328,24 @@ void HeadController::ModifyPuppetPelvisPosition_WithPuppetCheck() {
 }
 
 void HeadController::ModifyCharacterPosition() {
-    if (const engine::Transform* pelvis = puppetPelvisTransform.Get())
-        transform()->SetPositionAndRotation(pelvis->position(), Quaternion{});
+    const engine::Transform* pelvis = puppetPelvisTransform.Get();
+    if (!pelvis) return;
+    Vector3 at = pelvis->position() - pelvisRestOffset_;
+    // A ragdoll lying on its side has its torso lower than a standing deer's: keep the body's
+    // feet on the ground under it instead of burying it.
+    if (pelvisRestOffset_.y > 0) {
+        const engine::AnimalController* c = animal.Get();
+        uint32_t mask = c ? c->groundLayerMask : engine::Physics::kDefaultRaycastLayers;
+        mask &= ~(1u << owner()->layer());
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(pelvis->position(), Vector3{0, -1, 0}, hit, pelvisRestOffset_.y, mask,
+                                     engine::QueryTriggerInteraction::Ignore))
+            at.y = std::max(at.y, hit.point.y);
+    }
+    transform()->SetPositionAndRotation(at, Quaternion{});
+    // The ragdoll's pose was mapped into the pelvis bone; the animation goes on from standing.
+    if (engine::Transform* bone = pelvisTransform.Get(); bone && pelvisRestKnown_)
+        bone->SetPositionAndRotation(transform()->TransformPoint(pelvisRestOffset_), pelvisRestRotation_);
 }
 
 void HeadController::LookForward() {

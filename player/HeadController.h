@@ -108,6 +108,9 @@ public:
     void GetUpFinished();
     void ModifyPuppetPelvisPosition();
     void ModifyPuppetPelvisPosition_WithPuppetCheck();
+    // The body stands under the puppet's pelvis (which sits in the torso) by the pelvis bone's
+    // standing offset, never below the ground beneath it, upright; the pelvis bone goes back
+    // to its standing pose on the body.
     void ModifyCharacterPosition();
     void LookForward();
 
@@ -127,4 +130,8 @@ private:
 
     bool initialized_ = false;
     engine::Ref<engine::Rigidbody> pelvisRig_;
+    // The pelvis bone's standing pose in the body's space, taken when the controller first runs.
+    engine::Vector3 pelvisRestOffset_;
+    engine::Quaternion pelvisRestRotation_;
+    bool pelvisRestKnown_ = false;
 };

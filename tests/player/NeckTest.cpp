@@ -2,6 +2,8 @@
 // lifetime, the ragdoll on and off, the pause hook, and a scripted stretch in the city.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +34,8 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vector3;
+
+float Flat(Vector3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 TEST(NeckSpring, StrengthGrowsWithTimeStuckWithinItsBounds) {
     struct Case {
@@ -299,12 +303,103 @@ TEST_F(Neck, BodyPartsKeepTheirBodiesTogether) {
     EXPECT_NEAR(under->transform()->position().x, VorrelManager::DPosition().x, 1e-3f);
     EXPECT_NEAR(under->transform()->position().z, VorrelManager::DPosition().z, 1e-3f);
     EXPECT_FLOAT_EQ(under->transform()->position().y, height);
-    // In Ragdoll the body follows the ragdoll's pelvis, upright.
+    // In Ragdoll the body follows the ragdoll's pelvis, upright, standing on the ground under it.
     head_->ActivateRagDoll(false);
     t_.Step(20);
-    EXPECT_LT((head_->transform()->position() - hub_->VorrelPuppetPelvisRigidbody->transform()->position()).Magnitude(),
-              0.2f);
+    const Vector3 body = head_->transform()->position();
+    const Vector3 pelvis = hub_->VorrelPuppetPelvisRigidbody->transform()->position();
+    EXPECT_LT(Flat(body - pelvis), 0.2f);
+    EXPECT_GT(body.y, -0.05f);
+    EXPECT_LT(body.y, pelvis.y);
     EXPECT_NEAR(head_->transform()->eulerAngles().x, 0, 1e-3f);
+}
+
+// The puppet's pelvis and the body's pelvis bone are the same point in the torso, so a standing
+// deer neither jumps nor sinks when it goes limp and gets up again at once.
+TEST_F(Neck, StandingRagdollStartsAndEndsInPlace) {
+    t_.Step(30);  // standing on the ground
+    const Vector3 body = head_->transform()->position();
+    const Vector3 bone = head_->pelvisTransform->position();
+    EXPECT_GT(bone.y - body.y, 0.5f);  // the pelvis bone is in the torso, not at the feet
+    head_->ActivateRagDoll(false);
+    EXPECT_LT((hub_->VorrelPuppetPelvisRigidbody->transform()->position() - bone).Magnitude(), 1e-3f);
+    head_->DisactivateRagDoll();
+    EXPECT_LT((head_->transform()->position() - body).Magnitude(), 1e-3f);
+    EXPECT_LT((head_->pelvisTransform->position() - bone).Magnitude(), 1e-3f);
+}
+
+// Rolled onto its side, the ragdoll keeps the body (hit box, shadow) under its torso, and the
+// deer gets up on the ground there, upright.
+TEST_F(Neck, RagdollOnItsSideKeepsTheBodyUnderTheTorso) {
+    head_->ActivateRagDoll(false);
+    engine::Rigidbody* pelvis = hub_->VorrelPuppetPelvisRigidbody.Get();
+    t_.Step();
+    pelvis->SetAngularVelocity(Vector3{0, 0, 8});  // knocked over sideways
+    pelvis->SetVelocity(Vector3{-3, 0, 0});
+    t_.Step(90);
+    const Vector3 torso = pelvis->transform()->position();
+    const Vector3 up = pelvis->transform()->rotation() * Vector3{0, 1, 0};
+    ASSERT_LT(std::fabs(up.y), 0.6f) << "the ragdoll should lie on its side";
+    EXPECT_LT(torso.y, 0.6f);
+    const Vector3 body = head_->transform()->position();
+    EXPECT_LT(Flat(body - torso), 0.3f);
+    EXPECT_NEAR(body.y, 0, 0.1f);
+    EXPECT_LT(Flat(hub_->DHitboxPoint->position() - torso), 0.3f);
+    SceneObject* under = SceneObject::Find("UnderGround");
+    EXPECT_LT(Flat(under->transform()->position() - torso), 0.3f);
+
+    head_->DisactivateRagDoll();
+    EXPECT_LT(Flat(head_->transform()->position() - torso), 0.3f);
+    EXPECT_NEAR(head_->transform()->position().y, 0, 0.1f);
+    EXPECT_LT(engine::Quaternion::Angle(head_->pelvisTransform->rotation(), engine::Quaternion::Identity()), 1.0f);
+    // Still upright a while later with the bones showing the bodies, as the game leaves them.
+    hub_->VorrelPuppet->mappingWeight = 1;
+    t_.Step(40);
+    EXPECT_LT(engine::Quaternion::Angle(head_->pelvisTransform->rotation(), head_->transform()->rotation()), 5.0f);
+    EXPECT_LT(Vector3::Distance(head_->pelvisTransform->position(), head_->transform()->TransformPoint(Vector3{0, 1, 0})),
+              0.05f);
+}
+
+// Alive, the leg bodies follow their bones; limp, they swing on their hips and the bones show them.
+TEST_F(Neck, LimpLegsFlopAndAliveOnesFollowTheirBones) {
+    engine::PuppetMaster* puppet = hub_->VorrelPuppet.Get();
+    struct Leg {
+        engine::Rigidbody* body;
+        engine::Transform* bone;
+        engine::Quaternion rest;  // the leg's rotation relative to the pelvis, standing
+    };
+    std::vector<Leg> legs;
+    engine::Rigidbody* pelvis = puppet->pelvisBody();
+    for (const auto& m : puppet->muscles) {
+        if (m.body.Get() == pelvis || m.body.Get() == puppet->neckBody()) continue;
+        ASSERT_NE(m.body.Get(), nullptr);
+        ASSERT_NE(m.target.Get(), nullptr);
+        legs.push_back({m.body.Get(), m.target.Get(), pelvis->rotation().Inverse() * m.body->rotation()});
+    }
+    ASSERT_EQ(legs.size(), 4u);
+    head_->animator->SetEnabled(false);  // the test poses the leg in its place
+    legs[0].bone->SetLocalEulerAngles(Vector3{30, 0, 0});
+    t_.Step(3);
+    for (const Leg& l : legs) {
+        EXPECT_LT((l.body->position() - l.bone->position()).Magnitude(), 0.02f);
+        EXPECT_LT(engine::Quaternion::Angle(l.body->rotation(), l.bone->rotation()), 2.0f);
+    }
+    EXPECT_NEAR(engine::Quaternion::Angle(pelvis->rotation().Inverse() * legs[0].body->rotation(), legs[0].rest), 30, 2);
+    legs[0].bone->SetLocalEulerAngles(Vector3{});
+    head_->animator->SetEnabled(true);
+    t_.Step(3);
+    head_->ActivateRagDoll(false);
+    t_.Step();
+    pelvis->SetVelocity(Vector3{0, 1, 3});  // a knock from behind
+    t_.Step(60);
+    float most = 0;
+    for (const Leg& l : legs) {
+        const engine::Quaternion now = pelvis->rotation().Inverse() * l.body->rotation();
+        most = std::max(most, engine::Quaternion::Angle(now, l.rest));
+        EXPECT_LT(engine::Quaternion::Angle(l.body->rotation(), l.bone->rotation()), 2.0f);  // mapped
+        EXPECT_LT((l.body->position() - pelvis->position()).Magnitude(), 1.0f);             // still on the hip
+    }
+    EXPECT_GT(most, 15.0f);
 }
 
 TEST(NeckGravity, OwnGravityPullsWhateverTheMassAndReplacesTheEngines) {

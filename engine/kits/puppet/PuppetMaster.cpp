@@ -66,6 +66,7 @@ void PuppetMaster::Awake() {
     }
     targets_.assign(muscles.size(), {});
     written_.assign(muscles.size(), {});
+    animatedLocal_.assign(muscles.size(), {});
 }
 
 void PuppetMaster::OnEnable() { ApplyMode(); }
@@ -124,6 +125,7 @@ void PuppetMaster::SetBodiesKinematic(bool kinematic) {
 void PuppetMaster::CaptureTargets() {
     targets_.resize(muscles.size());
     written_.resize(muscles.size());
+    animatedLocal_.resize(muscles.size());
     for (size_t i = 0; i < muscles.size(); ++i) {
         Transform* bone = muscles[i].target.Get();
         if (!bone) {
@@ -136,6 +138,18 @@ void PuppetMaster::CaptureTargets() {
         if (written_[i].valid && targets_[i].valid && Near(p, written_[i].position) && Near(q, written_[i].rotation))
             continue;
         targets_[i] = {p, q, true};
+        animatedLocal_[i] = {bone->localPosition(), bone->localRotation()};
+    }
+}
+
+void PuppetMaster::Update() {
+    // Undo last frame's mapping before the animators run, so what they leave alone is the
+    // animated pose again and never the bodies' pose fed back as a target.
+    if (written_.size() != muscles.size() || animatedLocal_.size() != muscles.size()) return;
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        Transform* bone = muscles[i].target.Get();
+        if (!bone || !written_[i].valid || !targets_[i].valid) continue;
+        bone->SetLocalPositionAndRotation(animatedLocal_[i].position, animatedLocal_[i].rotation);
     }
 }
 

@@ -9,8 +9,10 @@
 // - Every frame, in LateUpdate (after the animators), the master records the animated pose of
 //   every bone, then writes each bone's pose as lerp(animated, body, mappingWeight). A bone
 //   the animator did not touch since that write keeps its last animated pose as the target,
-//   so the blend never feeds back into the targets (bones are expected to be animated every
-//   frame, or to stand still: a bone carried by a moving parent counts as animated).
+//   so the blend never feeds back into the targets. In Update (before the animators) every
+//   bone the mapping wrote gets its last animated local pose back, so a bone the animation
+//   leaves alone (or animates only in part) shows its own pose again, carried by its parent,
+//   instead of what the mapping left in it.
 // - Every physics step (FixedUpdate, before the world steps):
 //     alive + Active: the root is pinned to its target position and rotation by `pinWeight`
 //       (times the balance's pin factor); every other muscle is driven toward its target pose
@@ -90,6 +92,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void FixedUpdate() override;
+    void Update() override;
     void LateUpdate() override;
 
 private:
@@ -97,6 +100,10 @@ private:
         Vector3 position;
         Quaternion rotation;
         bool valid = false;
+    };
+    struct LocalPose {
+        Vector3 position;
+        Quaternion rotation;
     };
     void ApplyMode();
     void SetMuscleObjectsActive(bool active);
@@ -108,6 +115,7 @@ private:
     PuppetMode mode_ = PuppetMode::Active;
     std::vector<Pose> targets_;  // last animated pose per muscle
     std::vector<Pose> written_;  // what the mapping wrote per bone last frame
+    std::vector<LocalPose> animatedLocal_;  // each bone's local pose when its target was last taken
     bool applied_ = false;       // ApplyMode ran since waking
 };
 

@@ -113,6 +113,23 @@ TEST_F(Puppet, AliveBodiesFollowTheAnimationAndBonesShowThemAtMappingWeightOne) 
     EXPECT_LT(Vector3::Distance(rigNeck->position(), neck->transform()->position()), 1e-3f);
 }
 
+// A bone nothing animates but its moving parent carries keeps its own pose as the target: a
+// knock shown by the mapping does not become the pose the body is held in.
+TEST_F(Puppet, ACarriedBoneLeftByTheAnimationKeepsItsOwnPoseAsTheTarget) {
+    driver->SetEnabled(false);
+    Transform* rig = deer->transform()->Find("Rig");
+    Rigidbody* pelvis = master->pelvisBody();
+    Steps(5);
+    for (int i = 0; i < 40; ++i) {
+        if (i == 5) pelvis->SetAngularVelocity({0, 0, 20});
+        rig->SetPosition({0.02f * static_cast<float>(i), 0, 0});
+        Steps(1);
+    }
+    EXPECT_LT(Quaternion::Angle(pelvis->transform()->rotation(), Quaternion::Identity()), 3.0f);
+    EXPECT_LT(Quaternion::Angle(rigPelvis->rotation(), Quaternion::Identity()), 3.0f);
+    EXPECT_LT(Vector3::Distance(rigPelvis->localPosition(), {0, 2, 0}), 0.05f);
+}
+
 TEST_F(Puppet, MappingWeightZeroOrNotANumberLeavesTheAnimatedPose) {
     for (float w : {0.0f, std::nanf("")}) {
         master->mappingWeight = w;
