@@ -245,6 +245,10 @@ TEST_F(Neck, DeathWhileStuckKillsThePuppetButKeepsTheState) {
 }
 
 TEST_F(Neck, TimeScaleChangeFreezesNormalAndHumanAndLetsARagdollGo) {
+    auto InPausedPose = [this] {
+        return head_->animator->GetCurrentStateInfo(0).IsName("Paused") ||
+               head_->animator->GetNextStateInfo(0).IsName("Paused");
+    };
     engine::Collider* pauseCollider = hub_->inPauseCollider.Get();
     ASSERT_NE(pauseCollider, nullptr);
     for (DSTATE state : {DSTATE::Normal, DSTATE::Human}) {
@@ -258,13 +262,15 @@ TEST_F(Neck, TimeScaleChangeFreezesNormalAndHumanAndLetsARagdollGo) {
         EXPECT_TRUE(pauseCollider->enabled());
         EXPECT_TRUE(head_->animator->GetBool("Paused"));
         t_.Step(3);
+        EXPECT_TRUE(InPausedPose());
         TimeScaleManager::ToOne();
         EXPECT_TRUE(t_.Logged("TimeScaleChange ; False"));
         EXPECT_TRUE(head_->animal->enabled());
         EXPECT_FALSE(head_->rig->isKinematic());
         EXPECT_FALSE(pauseCollider->enabled());
         EXPECT_TRUE(head_->animator->GetBool("Paused"));
-        t_.Step(3);
+        t_.Step(30);
+        EXPECT_FALSE(InPausedPose());  // the second trigger leads back out
         hub_->CurrentSTATE.SetValueIfNotEqual(DSTATE::Normal);
     }
     // A stuck ragdoll lets go when paused; resuming changes nothing more.
