@@ -14,6 +14,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OcclusionBuffer.h"
+#include "engine/render/gl/RenderTarget.h"
 #include "engine/render/Overlay.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSettings.h"
@@ -268,7 +269,7 @@ struct GlRenderer::Impl {
     GLuint overlay = 0, overlayVao = 0, overlayVbo = 0;
     GLint uOverlayScreen = -1, uOverlayTex = -1;
     GLuint whiteTex = 0;
-    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+    RenderTarget sceneTarget;
     int fboW = 0, fboH = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
@@ -338,27 +339,15 @@ struct GlRenderer::Impl {
     }
 
     void DropSceneTarget() {
-        if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
-        if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
-        if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
-        sceneFbo = sceneColor = sceneDepth = 0;
+        sceneTarget.Drop();
     }
 
     void EnsureSceneTarget(int w, int h) {
-        if (sceneFbo && w == fboW && h == fboH) return;
+        if (sceneTarget.fbo && w == fboW && h == fboH) return;
         DropSceneTarget();
         fboW = w;
         fboH = h;
-        glGenRenderbuffers(1, &sceneColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glGenRenderbuffers(1, &sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &sceneFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+        sceneTarget.Create(w, h);
     }
 
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
@@ -593,7 +582,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     // At full scale the scene goes straight into a final picture that has depth: no copy.
     bool direct = sceneW_ == sw && sceneH_ == sh && surface_->hasDepth();
     if (!direct) g.EnsureSceneTarget(sceneW_, sceneH_);
-    glBindFramebuffer(GL_FRAMEBUFFER, direct ? surface_->framebuffer() : g.sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, direct ? surface_->framebuffer() : g.sceneTarget.fbo);
     glViewport(0, 0, sceneW_, sceneH_);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -953,7 +942,7 @@ void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     // Scale the picture to the screen.
     glDisable(GL_SCISSOR_TEST);
     if (!direct) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneTarget.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface_->framebuffer());
         glBlitFramebuffer(0, 0, sceneW_, sceneH_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT,
                           sceneW_ == sw && sceneH_ == sh ? GL_NEAREST : GL_LINEAR);

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/gl/RenderTarget.h"
 
 namespace engine::detail {
 
@@ -90,9 +91,7 @@ class OffscreenSurface : public Surface {
 public:
     ~OffscreenSurface() override {
         if (context_ != EGL_NO_CONTEXT) {
-            if (fbo_) glDeleteFramebuffers(1, &fbo_);
-            if (color_) glDeleteRenderbuffers(1, &color_);
-            if (depth_) glDeleteRenderbuffers(1, &depth_);
+            target_.Drop();
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display_, context_);
         }
@@ -131,16 +130,7 @@ public:
             error = "cannot make the EGL context current";
             return false;
         }
-        glGenRenderbuffers(1, &color_);
-        glBindRenderbuffer(GL_RENDERBUFFER, color_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w_, h_);
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w_, h_);
-        glGenFramebuffers(1, &fbo_);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        target_.Create(w_, h_);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             error = "offscreen framebuffer incomplete";
             return false;
@@ -149,7 +139,7 @@ public:
         Screen::Mutable().height = h_;
         return true;
     }
-    unsigned framebuffer() const override { return fbo_; }
+    unsigned framebuffer() const override { return target_.fbo; }
     int width() const override { return w_; }
     int height() const override { return h_; }
     bool hasDepth() const override { return true; }
@@ -164,7 +154,7 @@ public:
 private:
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
-    GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+    RenderTarget target_;
     int w_, h_;
 };
 
