@@ -43,6 +43,7 @@ void HealthBarManager::Start() {
 
 void HealthBarManager::OnDisable() {
     if (IsDestroying()) return;  // the bars go with it
+    StopAllRoutines();  // disabling alone would leave them counting
     for (size_t i = 0; i < returns_.size(); ++i) {
         returns_[i] = {};
         Free(static_cast<int>(i));
@@ -55,6 +56,7 @@ void HealthBarManager::DisplayHealthBar(engine::SceneObject* target, int hp, flo
 
 void HealthBarManager::Display(engine::SceneObject* target, int hp, float damage, bool isEnemy) {
     if (!target) return;  // nothing to stand over (a destroyed target reads as missing)
+    if (!isActiveAndEnabled()) return;  // a hidden manager could not count a bar back
     if (damage >= 0)
         if (engine::DamageNumberLayer* numbers = damageNumberManager.Get())
             numbers->Spawn(target->transform(), damage, "default");

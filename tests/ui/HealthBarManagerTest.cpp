@@ -165,17 +165,30 @@ TEST_F(HealthBars, ATargetDestroyedWhileShownLeavesTheBarInPlaceUntilItsTimeEnds
     EXPECT_EQ(follow->target.Get(), T(1)->transform());
 }
 
-// Hiding the manager stops its return routines, so it frees its bars rather than leave them taken.
+// Hiding or disabling the manager stops its return routines and frees its bars, so no stale
+// countdown later frees a bar another target has taken.
 TEST_F(HealthBars, HidingTheManagerFreesItsBars) {
     Boot();
-    HealthBarManager::DisplayHealthBar(T(0), 60, 1, true);
-    m->owner()->SetActive(false);
-    m->owner()->SetActive(true);
-    EXPECT_EQ(Shown(), 0);
-    HealthBarManager::DisplayHealthBar(T(1), 60, 1, true);
-    EXPECT_EQ(BarOf(T(1)), 0);
-    t.Step(12, kFrame);
-    EXPECT_EQ(Shown(), 0);
+    for (bool wholeObject : {true, false}) {
+        SCOPED_TRACE(wholeObject ? "object hidden" : "component disabled");
+        HealthBarManager::DisplayHealthBar(T(0), 60, 1, true);
+        if (wholeObject) {
+            m->owner()->SetActive(false);
+            HealthBarManager::DisplayHealthBar(T(2), 60, 1, true);  // ignored while hidden
+            m->owner()->SetActive(true);
+        } else {
+            m->SetEnabled(false);
+            HealthBarManager::DisplayHealthBar(T(2), 60, 1, true);
+            m->SetEnabled(true);
+        }
+        EXPECT_EQ(Shown(), 0);
+        HealthBarManager::DisplayHealthBar(T(1), 60, 1, true);
+        EXPECT_EQ(BarOf(T(1)), 0);
+        t.Step(6, kFrame);  // not yet at its 0.2 s
+        EXPECT_EQ(Shown(), 1);
+        t.Step(12, kFrame);
+        EXPECT_EQ(Shown(), 0);
+    }
 }
 
 TEST(HealthBarsWithoutPool, OnlyTheNumberShows) {
