@@ -50,7 +50,13 @@ void DFreeLookCamera::Awake() {
         p->SetLocalRotation(m_PivotTargetRot);
     }
     m_TransformTargetRot = transform()->localRotation();
-    StartRoutine(EnableLater());
+}
+
+void DFreeLookCamera::OnEnable() {
+    UpdateFromEx::OnEnable();
+    // Started here, not at wake: a rig switched off within the delay would otherwise lose its
+    // routine and never turn.
+    if (!IsEnable) StartRoutine(EnableLater());
 }
 
 engine::Routine DFreeLookCamera::EnableLater() {

@@ -55,6 +55,7 @@ public:
     float AutoAddX(float) const { return 0; }
 
     void Awake() override;
+    void OnEnable() override;
     void UpdateMe() override;
     void FixedUpdateMe() override;
     void LateUpdateMe() override;

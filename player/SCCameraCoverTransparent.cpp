@@ -1,6 +1,7 @@
 #include "player/SCCameraCoverTransparent.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
@@ -39,7 +40,7 @@ void SCCameraCoverTransparent::Start() {
 }
 
 void SCCameraCoverTransparent::UpdateMe() {
-    rendererHitsPrevs_ = std::move(rendererHitsList_);
+    std::swap(rendererHitsPrevs_, rendererHitsList_);  // keeps both buffers' storage
     rendererHitsList_.clear();
     if (const engine::Transform* subject = subject_.Get()) {
         const Vector3 from = transform()->position();
@@ -64,4 +65,12 @@ void SCCameraCoverTransparent::UpdateMe() {
                                           [r](const Ref<MeshRenderer>& h) { return h.Get() == r; });
         if (!stillHit) r->SetEnabled(true);
     }
+}
+
+void SCCameraCoverTransparent::OnDisable() {
+    UpdateFromEx::OnDisable();
+    for (const Ref<MeshRenderer>& hidden : rendererHitsList_)
+        if (MeshRenderer* r = hidden.Get()) r->SetEnabled(true);
+    rendererHitsList_.clear();
+    rendererHitsPrevs_.clear();
 }

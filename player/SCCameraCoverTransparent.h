@@ -31,4 +31,6 @@ public:
 
     void Start() override;
     void UpdateMe() override;
+    // Gives back what it hid, so nothing stays invisible after a camera change.
+    void OnDisable() override;
 };

@@ -68,7 +68,10 @@ TEST_F(FreeLook, FindsItsLensAndPivotAndTurnsOnlyAfterHalfASecond) {
     Hold({1, 0}, 10);  // 0.2 s
     EXPECT_FALSE(rig_->IsEnable);
     EXPECT_FLOAT_EQ(rig_->m_LookAngle, 0);
-    t_.Step(20, 0.02f);
+    // Switched off and on inside the delay, it still comes alive.
+    rig_->owner()->SetActive(false);
+    rig_->owner()->SetActive(true);
+    t_.Step(30, 0.02f);
     EXPECT_TRUE(rig_->IsEnable);
     EXPECT_EQ(rig_->AutoAddX(3), 0);
 }
@@ -168,6 +171,13 @@ TEST(CameraCover, HidesWhatStandsBetweenAndShowsItAgainNextFrame) {
 
     SceneObject::Find("Cover")->transform()->SetPosition({20, 0, 5});
     t.Step(2, 0.02f);
+    EXPECT_TRUE(renderer("Cover")->enabled());
+
+    // Switched off while something is hidden: it gives the renderer back.
+    SceneObject::Find("Cover")->transform()->SetPosition({0, 0, 5});
+    t.Step(2, 0.02f);
+    ASSERT_FALSE(renderer("Cover")->enabled());
+    SceneObject::Find("Camera")->GetComponent<SCCameraCoverTransparent>()->SetEnabled(false);
     EXPECT_TRUE(renderer("Cover")->enabled());
 }
 
