@@ -107,6 +107,21 @@ void HeadController::InitIfNeeded() {
 
 // ---- every frame ----
 
+void HeadController::OnDisable() {
+    UpdateFromEx::OnDisable();
+    if (!initialized_) return;
+    if (IsDestroying()) {
+        headSequence.Kill();
+        if (engine::SceneObject* marker = currentStuckPosiObj.Get()) engine::Destroy(marker);
+        currentStuckPosiObj = nullptr;
+        engine::Transform* head = headTransform.Get();
+        if (head && head->parent() != headParent.Get()) engine::Destroy(head->owner());  // detached: not in our tree
+        return;
+    }
+    if (IsStuck) AntlersLeave();
+    else headMove_Return();
+}
+
 void HeadController::UpdateMe() {
     InitIfNeeded();
     if (engine::SpringJoint* s = spring.Get()) s->SetSpring(IsStuck ? StuckSpring(Now() - lastStuckTime) : 0.0f);
@@ -354,7 +369,7 @@ void HeadController::LookForward() {
     engine::Transform* body = transform();
     const Vector3 dir = body->position() - cam->transform()->position();
     if (dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
-    const float y = std::atan2(dir.x, dir.z) * 180.0f / 3.14159265f;
+    const float y = std::atan2(dir.x, dir.z) * engine::kRad2Deg;
     const Vector3 e = body->eulerAngles();
     engine::DoRotate(body, Vector3{e.x, y, e.z}, 0.4f);
 }

@@ -118,6 +118,9 @@ public:
 
     void Awake() override;
     void Start() override;
+    // A stretch does not outlive the controller: the head would hang where it was and its
+    // marker stay on the wall.
+    void OnDisable() override;
     void UpdateMe() override;
     void FixedUpdateMe() override;
 

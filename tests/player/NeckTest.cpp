@@ -196,6 +196,27 @@ TEST_F(Neck, ReleaseDuringTheSwingEndsTheStretchWithoutSticking) {
     EXPECT_TRUE(HeadHome());
 }
 
+TEST_F(Neck, SwitchingTheBodyOffEndsAStretchAtAnyStage) {
+    for (int stage : {0, 1}) {
+        SCOPED_TRACE(stage == 0 ? "travelling" : "stuck");
+        if (stage == 0) {
+            head_->GetButtonDown_Neck();
+            t_.Step(15);  // past the swing: the head is detached and on its way
+            ASSERT_NE(head_->headTransform->parent(), head_->headParent.Get());
+        } else {
+            ASSERT_TRUE(Stick());
+        }
+        head_->owner()->SetActive(false);
+        EXPECT_FALSE(head_->IsStuck);
+        EXPECT_TRUE(HeadHome());
+        t_.Step();
+        EXPECT_EQ(Markers(), 0);
+        head_->owner()->SetActive(true);
+        head_->GetButtonDown_Jump();
+        t_.Step(30);
+    }
+}
+
 TEST_F(Neck, JumpWhileStuckPullsOutAndGetsUp) {
     ASSERT_TRUE(Stick());
     head_->GetButtonDown_Jump();
