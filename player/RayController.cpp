@@ -108,7 +108,7 @@ void RayController::RayCheck() {
         stickNormal = probe->Hit.normal;
         stickObj = obj;
         if (mark) {
-            mark->SetSprite(target_on);
+            if (mark->sprite != target_on) mark->SetSprite(target_on);
             // A screen canvas's children sit at screen pixels: the mark slides onto the hit.
             if (engine::Camera* camera = engine::Camera::main()) {
                 Vector3 screen = camera->WorldToScreenPoint(stickPosi);
@@ -122,7 +122,7 @@ void RayController::RayCheck() {
     if (mark) {
         engine::Transform* t = mark->transform();
         t->SetLocalPosition(Vector3::Lerp(t->localPosition(), Vector3::Zero(), k));
-        mark->SetSprite(target_off);
+        if (mark->sprite != target_off) mark->SetSprite(target_off);
     }
     stickObj = nullptr;
     stickPosi = Vector3::Zero();

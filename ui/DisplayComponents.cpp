@@ -33,6 +33,7 @@ void FollowUI::Update() {
     engine::Camera* cam = engine::Camera::main();
     if (!label || !followed || !cam) return;
     engine::Vector3 p = cam->WorldToScreenPoint(followed->transform()->position());
+    if (p.z <= 0) p = {-100000, -100000, 0};  // behind the camera it would show mirrored: off screen
     label->transform()->SetPosition({p.x, p.y, 0});
 }
 

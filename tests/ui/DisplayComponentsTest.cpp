@@ -109,6 +109,9 @@ TEST(DisplayComponents, FollowLabelFocusAndAZeroTopSpeed) {
     EXPECT_NEAR(at.x, expected.x, 1e-3f);
     EXPECT_NEAR(at.y, expected.y, 1e-3f);
     EXPECT_EQ(at.z, 0);
+    SceneObject::Find("Thing")->transform()->SetPosition({0, 0, -20});  // behind the camera
+    t.Step();
+    EXPECT_LT(SceneObject::Find("Label")->transform()->position().x, -1000);  // not mirrored onto the screen
     EXPECT_EQ(SceneObject::Find("Meter")->GetComponent<engine::Image>()->fillAmount, 0);
     SceneObject* focus = SceneObject::Find("Canvas")->transform()->Find("Focus")->owner();
     focus->SetActive(true);
