@@ -3,11 +3,9 @@
 // form (_2, darker and pushed in). Everything is drawn here from simple shapes, so nothing is
 // downloaded. Usage: antler_spritegen <asset folder>; writes <folder>/textures/touch/<Name>_1.png
 // and _2.png for every row of kSprites and, last, <folder>/sprites.stamp for the build.
-//
-// The PNG writer stores the pixels uncompressed (deflate "stored" blocks): the files are small
-// enough and the tool needs no library.
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -122,69 +120,6 @@ private:
     std::vector<Rgba> px_;
 };
 
-// ---- PNG ----
-
-uint32_t Crc(const uint8_t* data, size_t n, uint32_t crc = 0xFFFFFFFFu) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
-
-void Be32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(v >> s));
-}
-
-void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
-    Be32(png, static_cast<uint32_t>(data.size()));
-    std::vector<uint8_t> body(type, type + 4);
-    body.insert(body.end(), data.begin(), data.end());
-    png.insert(png.end(), body.begin(), body.end());
-    Be32(png, Crc(body.data(), body.size()) ^ 0xFFFFFFFFu);
-}
-
-std::vector<uint8_t> EncodePng(const std::vector<uint8_t>& rgba) {
-    std::vector<uint8_t> raw;  // each row: filter type 0, then its pixels
-    for (int y = 0; y < kSize; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), rgba.begin() + y * kSize * 4, rgba.begin() + (y + 1) * kSize * 4);
-    }
-    std::vector<uint8_t> z{0x78, 0x01};
-    for (size_t at = 0; at < raw.size();) {
-        size_t n = std::min<size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n & 0xFF));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n & 0xFF));
-        z.push_back(static_cast<uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-        at += n;
-    }
-    uint32_t s1 = 1, s2 = 0;
-    for (uint8_t b : raw) {
-        s1 = (s1 + b) % 65521;
-        s2 = (s2 + s1) % 65521;
-    }
-    Be32(z, (s2 << 16) | s1);
-
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> ihdr;
-    Be32(ihdr, kSize);
-    Be32(ihdr, kSize);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter choice, no interlace
-    Chunk(png, "IHDR", ihdr);
-    Chunk(png, "IDAT", z);
-    Chunk(png, "IEND", {});
-    return png;
-}
-
 // ---- the sprites ----
 
 const Rgba kWhite{1, 1, 1, 1};
@@ -294,7 +229,11 @@ std::vector<uint8_t> Draw(const Sprite& s, bool pressed) {
         Rgba color = pressed && p.color.r > 0.9f && p.color.g > 0.9f ? Rgba{0.88f, 0.88f, 0.9f, 1} : p.color;
         c.Fill(shape, color);
     }
-    return EncodePng(c.Bytes());
+    return c.Bytes();
+}
+
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba) {
+    return stbi_write_png(file.c_str(), kSize, kSize, 4, rgba.data(), kSize * 4) != 0;
 }
 
 bool Write(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
@@ -322,7 +261,7 @@ int main(int argc, char** argv) {
         for (int form = 1; form <= 2; ++form) {
             auto file =
                 root / "textures" / "touch" / (std::string(s.name) + "_" + std::to_string(form) + ".png");
-            if (!Write(file, Draw(s, form == 2))) {
+            if (!WritePng(file, Draw(s, form == 2))) {
                 std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
                 return 1;
             }
