@@ -75,6 +75,8 @@ void PuppetMaster::OnDisable() {
     // Only a switched-off master hides its ragdoll; an object going inactive takes its
     // children with it anyway, and other objects are left alone during that walk.
     if (owner()->activeInHierarchy()) SetMuscleObjectsActive(false);
+    // What it wrote before is no pose to restore once the animation has run without it.
+    for (auto& w : written_) w.valid = false;
 }
 
 void PuppetMaster::SetState(PuppetState s) {
