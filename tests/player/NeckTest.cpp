@@ -217,6 +217,19 @@ TEST_F(Neck, SwitchingTheBodyOffEndsAStretchAtAnyStage) {
     }
 }
 
+TEST_F(Neck, DestroyingTheBodyMidTravelTakesTheHeadAndMarkerWithIt) {
+    head_->GetButtonDown_Neck();
+    t_.Step(15);
+    ASSERT_NE(head_->headTransform->parent(), head_->headParent.Get());  // detached, on its way
+    engine::Ref<SceneObject> headObject = head_->headTransform->owner();
+    engine::Ref<SceneObject> marker = head_->currentStuckPosiObj;
+    ASSERT_TRUE(marker);
+    engine::Destroy(head_->owner());
+    t_.Step();
+    EXPECT_FALSE(headObject);
+    EXPECT_FALSE(marker);
+}
+
 TEST_F(Neck, JumpWhileStuckPullsOutAndGetsUp) {
     ASSERT_TRUE(Stick());
     head_->GetButtonDown_Jump();
