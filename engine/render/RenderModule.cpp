@@ -10,6 +10,7 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/StretchSegment.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/time/Time.h"
 
@@ -73,6 +74,7 @@ int RenderModule::framebufferHeight() const {
 }
 
 void RenderModule::Render() {
+    StretchSegment::ApplyAll();
     if (gl_) gl_->DrawFrame(instancing_, stats_);
     TakeCaptures();
     if (gl_) gl_->Present();

@@ -4,8 +4,22 @@
 
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
+#include "engine/render/Registry.h"
 
 namespace engine {
+
+namespace {
+detail::LiveList<StretchSegment>& Segments() {
+    static detail::LiveList<StretchSegment> l;
+    return l;
+}
+}  // namespace
+
+void StretchSegment::OnEnable() { Segments().Add(this, slot_); }
+void StretchSegment::OnDisable() { Segments().Remove(slot_); }
+void StretchSegment::ApplyAll() {
+    for (StretchSegment* s : Segments().items()) s->Apply();
+}
 
 void StretchSegment::Describe(Schema<StretchSegment>& s) {
     s.Field("from", &StretchSegment::from);

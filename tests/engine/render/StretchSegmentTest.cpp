@@ -29,3 +29,25 @@ TEST(StretchSegment, SpansItsEndsAtItsWidthAndStaysPutWithoutThem) {
     t.Step(2);
     EXPECT_NEAR((seg->position() - Vector3{1, 2, 0}).Magnitude(), 0, 1e-4f);
 }
+
+// Bones written late in the frame (a ragdoll maps its bodies onto them in LateUpdate) are
+// where the segment is drawn, whatever order the late updates ran in.
+namespace {
+struct LateMover : Component {
+    void LateUpdate() override { transform()->SetPosition(transform()->position() + Vector3{0, 0, 1}); }
+};
+}  // namespace
+
+TEST(StretchSegment, SpansBonesWrittenInLateUpdate) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [
+        { "name": "A", "transform": { "position": [0, 0, 0] } },
+        { "name": "B", "transform": { "position": [0, 0, 2] } },
+        { "name": "Seg", "components": [ { "type": "StretchSegment", "fields": { "from": "/A", "to": "/B" } } ] } ]})"));
+    t.Step();
+    SceneObject* b = SceneObject::Find("B");
+    b->AddComponent<LateMover>();  // filed after the segment: moves B on after it each frame
+    t.Step(3);
+    const Vector3 mid = b->transform()->position() * 0.5f;
+    EXPECT_NEAR((SceneObject::Find("Seg")->transform()->position() - mid).Magnitude(), 0, 1e-4f);
+}
