@@ -57,9 +57,10 @@ void Put(std::vector<std::pair<std::string, Host::Hook>>& list, const std::strin
 constexpr int kMaxFixedStepsPerFrame = 16;
 }  // namespace
 
-Host::Host(HostConfig config) : config_(std::move(config)) {
+Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_unique<Context>()) {
     assert(!g_host && "one Host at a time");
     g_host = this;
+    previousContext_ = context_->MakeCurrent();
     Time::Reset();
     Application::Mutable() = {};
     Application::Mutable().headless = config_.headless;
@@ -109,6 +110,9 @@ Host::Host(HostConfig config) : config_(std::move(config)) {
 Host::~Host() {
     Shutdown();
     world_.reset();
+    modules_.clear();
+    context_.reset();
+    Context::Restore(previousContext_);
     if (g_host == this) g_host = nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/app/HostModule.h"
+#include "engine/core/Context.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
 
@@ -83,6 +84,7 @@ public:
     void Shutdown();
 
     World& world() { return *world_; }
+    Context& context() { return *context_; }
     // Why the run cannot go ahead (an unreadable input script); empty when all is well.
     const std::string& setupError() const { return setupError_; }
     const HostConfig& config() const { return config_; }
@@ -98,6 +100,9 @@ private:
     bool Begin(const std::string& firstScene, const Json* sceneFile);
 
     HostConfig config_;
+    // First member, so it is made first and outlives the world and the modules.
+    std::unique_ptr<Context> context_;
+    Context* previousContext_ = nullptr;
     std::unique_ptr<World> world_;
     std::vector<std::unique_ptr<HostModule>> modules_;
     double fixedAccumulator_ = 0;
