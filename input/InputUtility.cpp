@@ -49,6 +49,21 @@ DeviceState& State() {
     return s;
 }
 
+// The keyboard's share of a stick axis: the keys that the axis's key entries in input.json
+// bind, full strength at once (the stick does not ease); opposite keys cancel.
+float KeyAxis(std::string_view name) {
+    float best = 0;
+    for (const engine::InputAxis& a : Input::axes()) {
+        if (a.name != name || a.type != engine::InputAxis::Type::Key) continue;
+        float v = 0;
+        if (Input::GetKey(a.positive) || Input::GetKey(a.altPositive)) v += 1;
+        if (Input::GetKey(a.negative) || Input::GetKey(a.altNegative)) v -= 1;
+        if (a.invert) v = -v;
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    }
+    return best;
+}
+
 }  // namespace
 
 bool InputControl::usable() const { return enabled && (!device_ || device_->enabled); }
@@ -158,11 +173,7 @@ void InputUtility::Forget() {
 Vector2 InputUtility::LeftStick() {
     Vector2 v = ActiveDevice().LeftStick();
     if (v.x * v.x + v.y * v.y >= 1e-10f) return v;
-    if (Input::GetKey(KeyCode::W)) v.y += 1;
-    if (Input::GetKey(KeyCode::S)) v.y -= 1;
-    if (Input::GetKey(KeyCode::A)) v.x -= 1;
-    if (Input::GetKey(KeyCode::D)) v.x += 1;
-    return v;
+    return {KeyAxis("Horizontal"), KeyAxis("Vertical")};
 }
 
 Vector2 InputUtility::RightStick() {

@@ -99,6 +99,8 @@ public:
     // reads the frame (the touch layer), whose values must reach this frame's refresh.
     static InputDevice& FeedDevice();
 
+    // The device's left stick; while it rests, the keys that the "Horizontal" and "Vertical"
+    // axes of input.json bind (each direction -1, 0 or 1).
     static engine::Vector2 LeftStick();
     static engine::Vector2 RightStick();
 

@@ -23,6 +23,8 @@ PACKAGES=(
     libbullet-dev
     fonts-dejavu-core
     fonts-wqy-microhei
+    xvfb
+    xauth
 )
 
 missing=()

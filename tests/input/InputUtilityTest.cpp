@@ -29,7 +29,8 @@ protected:
 
 }  // namespace
 
-// Pad stick first, the WASD keys only while it rests; keys are not normalised and cancel.
+// Pad stick first, the keys input.json binds to "Horizontal" and "Vertical" (arrows and WASD)
+// only while it rests; keys are not normalised and cancel, a direction held twice is still 1.
 TEST_F(InputLayer, LeftStickTable) {
     struct Row {
         const char* name;
@@ -42,6 +43,9 @@ TEST_F(InputLayer, LeftStickTable) {
         {"rest, W+S cancel", 0, 0, {"w", "s"}, {0, 0}},
         {"rest, A", 0, 0, {"a"}, {-1, 0}},
         {"rest, S+A", 0, 0, {"s", "a"}, {-1, -1}},
+        {"rest, up+left arrows", 0, 0, {"up", "left"}, {-1, 1}},
+        {"rest, down arrow and S", 0, 0, {"down", "s"}, {0, -1}},
+        {"rest, right arrow against A", 0, 0, {"right", "a"}, {0, 0}},
         {"pad slightly off centre wins over W", 0.01f, 0, {"w"}, {0.01f, 0}},
         {"pad up, D ignored", 0, 0.7f, {"d"}, {0, 0.7f}},
     };

@@ -442,8 +442,11 @@ TEST_F(Deer, PauseStopsInputForATenthOfASecondOfRealTime) {
     EXPECT_TRUE(router_->IsEnableInput);
 }
 
-// The real city: a held forward key runs the deer from its spawn point.
-TEST(DeerInCity, RunsForwardUnderAHeldKey) {
+// The real city: a held forward key (W or the up arrow, both bound in input.json) runs the
+// deer from its spawn point.
+class DeerInCity : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DeerInCity, RunsForwardUnderAHeldKey) {
     TestHost t;
     ASSERT_TRUE(t.StartSceneFile("City"));
     VorrelManager* hub = VorrelManager::Instance();
@@ -457,7 +460,8 @@ TEST(DeerInCity, RunsForwardUnderAHeldKey) {
     std::vector<std::string> errors;
     auto events = engine::InputScript::Parse(
         engine::Json::parse("[{\"frame\": " + std::to_string(engine::Time::frameCount() + 1) +
-                            ", \"device\": \"keyboard\", \"control\": \"w\", \"value\": 1}]"),
+                            ", \"device\": \"keyboard\", \"control\": \"" + GetParam() +
+                            "\", \"value\": 1}]"),
         "walk", errors);
     t.host().GetModule<engine::InputModule>()->SetScript(std::move(events));
     t.Step(100, 0.02f);  // 2 s
@@ -467,5 +471,7 @@ TEST(DeerInCity, RunsForwardUnderAHeldKey) {
     EXPECT_NEAR(end.z - start.z, expected, 0.3f);
     EXPECT_NEAR(end.x - start.x, 0, 0.1f);
 }
+
+INSTANTIATE_TEST_SUITE_P(ForwardKeys, DeerInCity, ::testing::Values("w", "up"));
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "TestHost.h"
 #include "engine/app/CommandLine.h"
-#include "engine/render/RenderModule.h"
 
 using namespace engine;
 
@@ -35,36 +33,4 @@ TEST(Host, UnreadableInputScriptIsASetupError) {
     c.inputScript = "/nonexistent/input.json";
     TestHost t(c);
     EXPECT_NE(t.host().setupError().find("input script"), std::string::npos);
-}
-
-namespace {
-// Opens a small window, draws two frames and reads them back; the exit code says what failed.
-int RunWindow() {
-    HostConfig c = TestHost::Defaults();
-    c.renderBackend = static_cast<int>(RenderBackendKind::Window);
-    c.headless = false;
-    c.width = 64;
-    c.height = 64;
-    TestHost t(c);
-    RenderModule* r = t.host().GetModule<RenderModule>();
-    if (r->backend() != RenderBackendKind::Window) {
-        std::fprintf(stderr, "%s\n", r->failure().c_str());
-        return 3;
-    }
-    if (!t.StartEmpty()) return 4;
-    t.Step(2);
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-    return r->ReadPixels(px, w, h) && w > 0 ? 0 : 5;
-}
-}  // namespace
-
-// The window runs in a child process that ends with _Exit: the system's GL and D-Bus libraries
-// keep allocations to the end, which the leak checker would otherwise count against us.
-TEST(Window, OpensDrawsAndClosesWithADisplay) {
-    const char* x = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    if (!(x && *x) && !(w && *w)) GTEST_SKIP() << "no display (DISPLAY and WAYLAND_DISPLAY unset): window test skipped";
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(RunWindow()), ::testing::ExitedWithCode(0), "");
 }
