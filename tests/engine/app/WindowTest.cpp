@@ -84,14 +84,17 @@ void PushKey(SDL_Keycode key, bool down) {
     e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     Push(e);
 }
-// What typing a letter sends: the key, then its text.
-void PushTyped(SDL_Keycode key, const char* text) {
-    PushKey(key, true);
+void PushText(const char* text) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     e.text.windowID = SDL_GetWindowID(TheWindow());
     std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
     Push(e);
+}
+// What typing a letter sends: the key, then its text.
+void PushTyped(SDL_Keycode key, const char* text) {
+    PushKey(key, true);
+    PushText(text);
 }
 // Window coordinates: points from the top-left corner.
 void PushMouseMove(int x, int y) {
@@ -252,11 +255,7 @@ void NamedButtonsFollowPushedKeysAndMouse() {
         EXPECT_TRUE(InputUtility::GetButtonUp(r.button));
         EXPECT_FALSE(InputUtility::GetButton(r.button));
     }
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    e.text.windowID = SDL_GetWindowID(TheWindow());
-    std::snprintf(e.text.text, sizeof e.text.text, "h");
-    Push(e);
+    PushText("h");
     t.Step();
     EXPECT_FALSE(InputUtility::GetButton("Human"));
 }
