@@ -6,6 +6,7 @@
 #include "audio/SoundManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Localization.h"
@@ -32,6 +33,16 @@ void Settings::Describe(engine::Schema<Settings>& s) {
 }
 
 void SettingsManager::Describe(engine::Schema<SettingsManager>& s) { UpdateFromEx::Describe(s); }
+
+namespace {
+struct SettingsEvents {
+    engine::Event<float> cameraDistanceApplied;
+};
+}  // namespace
+
+engine::Event<float>& SettingsManager::CameraDistanceApplied() {
+    return engine::Context::Current().Get<SettingsEvents>().cameraDistanceApplied;
+}
 
 void SettingsManager::Start() { ApplySettings(); }
 
@@ -89,7 +100,7 @@ void SettingsManager::ApplySettings() {
     SoundManager::VolumeChange(ConstantScriptable::Sound_SE, s->Volume_SE);
     SoundManager::VolumeChange(ConstantScriptable::Sound_SE_Timeline, s->Volume_SE);
     // The player's zoom lives on the deer's camera, which listens.
-    CameraDistanceApplied(s->CameraDistance);
+    CameraDistanceApplied()(s->CameraDistance);
     SetResolution(s->ResoIndex);
 }
 

@@ -30,8 +30,8 @@ public:
     static std::string GetCurrentResolutionPer();  // "100%", "75%", ...
 
     // Raised by ApplySettings with the stored CameraDistance, as written (unclamped), in its
-    // place among the other settings.
-    static inline engine::Event<float> CameraDistanceApplied;
+    // place among the other settings. One per Host.
+    static engine::Event<float>& CameraDistanceApplied();
 
     std::optional<Settings> dSettings;  // the current record, empty until first read
 

@@ -33,7 +33,7 @@ void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime
 
 void CameraShake::Start() {
     engine::Ref<CameraShake> self(this);
-    settingsToken_ = SettingsManager::CameraDistanceApplied.Subscribe([self](float stored) {
+    settingsToken_ = SettingsManager::CameraDistanceApplied().Subscribe([self](float stored) {
         if (CameraShake* shake = self.Get()) shake->TakeSettingsDistance(stored);
     });
     originalPos = transform()->localPosition();
@@ -43,7 +43,7 @@ void CameraShake::Start() {
 }
 
 void CameraShake::OnDestroy() {
-    if (settingsToken_) SettingsManager::CameraDistanceApplied.Unsubscribe(settingsToken_);
+    if (settingsToken_) SettingsManager::CameraDistanceApplied().Unsubscribe(settingsToken_);
     settingsToken_ = 0;
 }
 
