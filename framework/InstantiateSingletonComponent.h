@@ -6,6 +6,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeRegistry.h"
 
 template <class T>
 class InstantiateSingletonComponent : public engine::Component {
@@ -13,7 +14,7 @@ public:
     static T* Instance() {
         if (!instance) instance = engine::FindFirstObjectOfType<T>();
         if (!instance) {
-            const std::string* registered = engine::detail::RegisteredTypeName(typeid(T));
+            const std::string* registered = engine::TypeRegistry::Current().NameOf(typeid(T));
             engine::SceneObject* o = engine::SceneObject::Create(registered ? *registered : typeid(T).name());
             instance = o->AddComponent<T>();
         }

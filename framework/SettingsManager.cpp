@@ -6,16 +6,14 @@
 #include "audio/SoundManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Localization.h"
 #include "engine/platform/QualitySettings.h"
-#include "engine/render/Camera.h"
 #include "engine/save/SaveFile.h"
 #include "framework/DataAssets.h"
 #include "framework/SaveKeyUtility.h"
-#include "player/CameraShake.h"
-#include "player/VorrelManager.h"
 
 void Settings::Describe(engine::Schema<Settings>& s) {
     s.Field("Inithialized", &Settings::Inithialized);
@@ -35,6 +33,16 @@ void Settings::Describe(engine::Schema<Settings>& s) {
 }
 
 void SettingsManager::Describe(engine::Schema<SettingsManager>& s) { UpdateFromEx::Describe(s); }
+
+namespace {
+struct SettingsEvents {
+    engine::Event<float> cameraDistanceApplied;
+};
+}  // namespace
+
+engine::Event<float>& SettingsManager::CameraDistanceApplied() {
+    return engine::Context::Current().Get<SettingsEvents>().cameraDistanceApplied;
+}
 
 void SettingsManager::Start() { ApplySettings(); }
 
@@ -91,12 +99,8 @@ void SettingsManager::ApplySettings() {
     SoundManager::VolumeChange(ConstantScriptable::Sound_BGM, s->Volume_BGM);
     SoundManager::VolumeChange(ConstantScriptable::Sound_SE, s->Volume_SE);
     SoundManager::VolumeChange(ConstantScriptable::Sound_SE_Timeline, s->Volume_SE);
-    // The player's zoom lives on the deer's camera.
-    if (VorrelManager* hub = VorrelManager::Instance()) {
-        engine::Camera* camera = hub->VorrelCamera.Get();
-        if (CameraShake* shake = camera ? camera->owner()->GetComponent<CameraShake>() : nullptr)
-            shake->cameraDistance = CameraShake::ClampDistance(s->CameraDistance);
-    }
+    // The player's zoom lives on the deer's camera, which listens.
+    CameraDistanceApplied()(s->CameraDistance);
     SetResolution(s->ResoIndex);
 }
 

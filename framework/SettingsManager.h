@@ -1,12 +1,14 @@
 // Keeper of the settings record of the scene: loaded from the save file on the first read,
 // applied when the manager starts, saved whole by Save. Without a settings manager the
-// settings reads print "SettingsManagerない" and callers get no record.
+// settings reads print "SettingsManagerない" and callers get no record. ApplySettings hands the
+// player's zoom to whoever listens (the deer's camera shake) through CameraDistanceApplied.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "framework/Settings.h"
 #include "framework/SingletonComponent.h"
 
@@ -26,6 +28,10 @@ public:
     static void SetResolution(int index);  // out of range becomes 0; does not save
     static void NextResolution();          // level 3 is followed by level 0
     static std::string GetCurrentResolutionPer();  // "100%", "75%", ...
+
+    // Raised by ApplySettings with the stored CameraDistance, as written (unclamped), in its
+    // place among the other settings. One per Host.
+    static engine::Event<float>& CameraDistanceApplied();
 
     std::optional<Settings> dSettings;  // the current record, empty until first read
 

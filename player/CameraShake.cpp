@@ -4,12 +4,16 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/SettingsManager.h"
+#include "player/VorrelManager.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
 
@@ -28,10 +32,27 @@ float CameraShake::ClampDistance(float d) { return std::isfinite(d) ? std::clamp
 void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime); }
 
 void CameraShake::Start() {
+    engine::Ref<CameraShake> self(this);
+    settingsToken_ = SettingsManager::CameraDistanceApplied().Subscribe([self](float stored) {
+        if (CameraShake* shake = self.Get()) shake->TakeSettingsDistance(stored);
+    });
     originalPos = transform()->localPosition();
     if (const Settings* settings = SettingsManager::DSettings()) cameraDistance = settings->CameraDistance;
     cameraDistance = ClampDistance(cameraDistance);
     lastCameraDistance = cameraDistance;
+}
+
+void CameraShake::OnDestroy() {
+    if (settingsToken_) SettingsManager::CameraDistanceApplied().Unsubscribe(settingsToken_);
+    settingsToken_ = 0;
+}
+
+// Only the first camera shake on the deer hub's camera holds the player's zoom.
+void CameraShake::TakeSettingsDistance(float stored) {
+    VorrelManager* hub = VorrelManager::Instance();
+    engine::Camera* camera = hub ? hub->VorrelCamera.Get() : nullptr;
+    if (camera && camera->owner()->GetComponent<CameraShake>() == this)
+        cameraDistance = ClampDistance(stored);
 }
 
 void CameraShake::UpdateMe() {

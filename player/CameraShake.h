@@ -1,6 +1,8 @@
 // CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
 // at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
 // wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change.
+// From its first frame to its destruction it listens for applied settings; the one on the deer
+// hub's camera takes their zoom.
 #pragma once
 
 #include "engine/core/Math.h"
@@ -35,8 +37,11 @@ public:
 
     void Start() override;
     void UpdateMe() override;
+    void OnDestroy() override;
 
 private:
+    void TakeSettingsDistance(float stored);
     void ShowIndicator(bool shown);  // the interface's zoom indicator, when there is one
     bool indicatorShown_ = false;
+    int settingsToken_ = 0;  // CameraDistanceApplied subscription; 0 when none
 };

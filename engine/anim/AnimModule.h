@@ -3,7 +3,7 @@
 // Controllers and clips loaded during a Host's life are dropped with it.
 #pragma once
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 
 namespace engine {
 

@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/app/EngineComponents.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
 #include "engine/kits/camera/CameraKitModule.h"
@@ -60,7 +61,12 @@ constexpr int kMaxFixedStepsPerFrame = 16;
 Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_unique<Context>()) {
     assert(!g_host && "one Host at a time");
     g_host = this;
+    // The types registered before this Host (the game's, in the context in force until now)
+    // join its own registry, made first so it outlives every block that may hold a type name.
+    const TypeRegistry& before = TypeRegistry::Current();
     previousContext_ = context_->MakeCurrent();
+    TypeRegistry& types = context_->Get<TypeRegistry>();
+    types.AddAll(before);
     Time::Reset();
     Application::Mutable() = {};
     Application::Mutable().headless = config_.headless;
@@ -72,7 +78,7 @@ Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_u
     Random::InitState(config_.seed);
     SceneManager::Reset();
     Resources::SetRoots(config_.assetRoots.empty() ? DefaultAssetRoots() : config_.assetRoots);
-    ComponentRegistry::RegisterEngineComponents();
+    RegisterEngineComponents(types);
     world_ = std::make_unique<World>();
 
     // Rendering first: input reads the window's devices only when a window is open.

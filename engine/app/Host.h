@@ -10,7 +10,9 @@
 // repeat; runs with a window advance by the real time between frames. Shutdown:
 // OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable for all, then
 // OnDestroy). Every Host owns its engine modules (input, physics, audio, tweens, animation,
-// rendering) from its construction; others join through AddModule.
+// rendering) from its construction; others join through AddModule. Its context holds its
+// type registry: the types registered before it was made, then the engine's
+// (EngineComponents.cpp).
 #pragma once
 
 #include <cstdint>
@@ -20,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HostModule.h"
 #include "engine/core/Context.h"
+#include "engine/core/HostModule.h"
 #include "engine/core/World.h"
 #include "engine/data/Json.h"
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/HostModule.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/HostModule.h"
 #include "engine/core/Math.h"
 
 namespace engine {

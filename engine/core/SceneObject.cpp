@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -33,6 +34,22 @@ SceneObject* SceneObject::NewDetached(std::string name, Scene* scene, SceneObjec
         o->scene_->roots_.push_back(std::move(owned));
     }
     return o;
+}
+
+namespace detail {
+const std::string* RegisteredTypeName(const std::type_info& type) {
+    return TypeRegistry::Current().NameOf(type);
+}
+}  // namespace detail
+
+Component* SceneObject::AddComponent(std::string_view typeName) {
+    const TypeRegistry::Entry* e = TypeRegistry::Current().Find(typeName);
+    if (!e) {
+        Log::Warning("unknown component type \"" + std::string(typeName) + "\"", this);
+        return nullptr;
+    }
+    if (e->type == &typeid(Transform)) return transform_;
+    return AddComponentInstance(e->create(), e->hookMask, &e->name);
 }
 
 SceneObject* SceneObject::Create(std::string name, Scene* scene) {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ bool IsBuiltin(const PersistentCall& c) { return c.component == kObjectType && c
 
 bool TypeMatches(const Component& comp, const std::string& typeName) {
     if (typeName.empty()) return true;
-    const std::string* name = engine::detail::RegisteredTypeName(typeid(comp));
+    const std::string* name = TypeRegistry::Current().NameOf(typeid(comp));
     return name && *name == typeName;
 }
 

@@ -18,6 +18,12 @@ std::string ObjectPath(const SceneObject& o) {
     for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
     return path;
 }
+
+// A type registered without a field table (Transform) reads and writes as having no fields.
+const std::vector<FieldEntry> kNoFields;
+const std::vector<FieldEntry>* FieldTable(const ComponentRegistry::Entry& e) {
+    return e.fields ? e.fields.get() : &kNoFields;
+}
 }  // namespace
 
 void SceneBuilder::Error(const std::string& file, const std::string& message) {
@@ -119,7 +125,7 @@ void SceneBuilder::AddComponents(const Json& list, SceneObject& o, int scope, co
         Component* c = o.AddComponentInstance(e->create(), e->hookMask, &e->name);
         if (auto en = cj.find("enabled"); en != cj.end() && en->is_boolean()) c->enabled_ = en->get<bool>();
         if (auto f = cj.find("fields"); f != cj.end())
-            jobs_.push_back({Ref<Component>(c), &*f, &e->fields, scope, Ref<SceneObject>(&o), file});
+            jobs_.push_back({Ref<Component>(c), &*f, FieldTable(*e), scope, Ref<SceneObject>(&o), file});
     }
 }
 
@@ -154,7 +160,8 @@ void SceneBuilder::ApplyModify(const Json& list, SceneObject& root, int scope, c
         if (auto en = m.find("enabled"); en != m.end() && en->is_boolean()) found->enabled_ = en->get<bool>();
         const ComponentRegistry::Entry* e = ComponentRegistry::Find(type);
         if (auto f = m.find("fields"); f != m.end() && e)
-            jobs_.push_back({Ref<Component>(found), &*f, &e->fields, scope, Ref<SceneObject>(&target), file});
+            jobs_.push_back(
+                {Ref<Component>(found), &*f, FieldTable(*e), scope, Ref<SceneObject>(&target), file});
     }
 }
 
@@ -298,7 +305,7 @@ Json SceneBuilder::Serialize(const SceneObject& root) {
             }
             Json cj = {{"type", e->name}, {"enabled", c->enabled()}};
             Json fields = Json::object();
-            WriteFields(e->fields, c.get(), fields, w);
+            WriteFields(*FieldTable(*e), c.get(), fields, w);
             cj["fields"] = std::move(fields);
             comps.push_back(std::move(cj));
         }

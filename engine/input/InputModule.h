@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 #include "engine/data/Json.h"
 
 namespace engine {

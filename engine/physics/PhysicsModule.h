@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 
 namespace engine {
 

@@ -10,14 +10,14 @@
 
 namespace engine {
 
-void RegisterRenderComponents() {
-    ComponentRegistry::Register<Camera>("Camera");
-    ComponentRegistry::Register<Light>("Light");
-    ComponentRegistry::Register<MeshFilter>("MeshFilter");
-    ComponentRegistry::Register<MeshRenderer>("MeshRenderer");
-    ComponentRegistry::Register<LineRenderer>("LineRenderer");
-    ComponentRegistry::Register<SceneRenderSettings>("RenderSettings");
-    ComponentRegistry::Register<StretchSegment>("StretchSegment");
+void RegisterRenderComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<Camera>(registry, "Camera");
+    ComponentRegistry::Register<Light>(registry, "Light");
+    ComponentRegistry::Register<MeshFilter>(registry, "MeshFilter");
+    ComponentRegistry::Register<MeshRenderer>(registry, "MeshRenderer");
+    ComponentRegistry::Register<LineRenderer>(registry, "LineRenderer");
+    ComponentRegistry::Register<SceneRenderSettings>(registry, "RenderSettings");
+    ComponentRegistry::Register<StretchSegment>(registry, "StretchSegment");
 }
 
 }  // namespace engine

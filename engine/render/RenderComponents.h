@@ -1,7 +1,8 @@
 // Registers the render module's component types ("Camera", "Light", "MeshFilter",
-// "MeshRenderer", "LineRenderer", "RenderSettings") with the component registry.
+// "MeshRenderer", "LineRenderer", "RenderSettings", "StretchSegment") with a type registry.
 #pragma once
 
 namespace engine {
-void RegisterRenderComponents();
-}
+class TypeRegistry;
+void RegisterRenderComponents(TypeRegistry& registry);
+}  // namespace engine

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -9,25 +9,25 @@
 
 namespace engine {
 
-void RegisterUiComponents() {
-    ComponentRegistry::Register<RectTransform>("RectTransform");
-    ComponentRegistry::Register<Canvas>("Canvas");
-    ComponentRegistry::Register<CanvasGroup>("CanvasGroup");
-    ComponentRegistry::Register<Image>("Image");
-    ComponentRegistry::Register<RawImage>("RawImage");
-    ComponentRegistry::Register<Text>("Text");
-    ComponentRegistry::Register<LocalizedText>("LocalizedText");
-    ComponentRegistry::Register<Button>("Button");
-    ComponentRegistry::Register<Toggle>("Toggle");
-    ComponentRegistry::Register<Slider>("Slider");
-    ComponentRegistry::Register<TouchStick>("TouchStick");
-    ComponentRegistry::Register<TouchButton>("TouchButton");
-    ComponentRegistry::Register<TouchToggle>("TouchToggle");
-    ComponentRegistry::Register<Scrollbar>("Scrollbar");
-    ComponentRegistry::Register<Dropdown>("Dropdown");
-    ComponentRegistry::Register<HpBar>("HpBar");
-    ComponentRegistry::Register<FollowTarget>("FollowTarget");
-    ComponentRegistry::Register<DamageNumberLayer>("DamageNumberLayer");
+void RegisterUiComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<RectTransform>(registry, "RectTransform");
+    ComponentRegistry::Register<Canvas>(registry, "Canvas");
+    ComponentRegistry::Register<CanvasGroup>(registry, "CanvasGroup");
+    ComponentRegistry::Register<Image>(registry, "Image");
+    ComponentRegistry::Register<RawImage>(registry, "RawImage");
+    ComponentRegistry::Register<Text>(registry, "Text");
+    ComponentRegistry::Register<LocalizedText>(registry, "LocalizedText");
+    ComponentRegistry::Register<Button>(registry, "Button");
+    ComponentRegistry::Register<Toggle>(registry, "Toggle");
+    ComponentRegistry::Register<Slider>(registry, "Slider");
+    ComponentRegistry::Register<TouchStick>(registry, "TouchStick");
+    ComponentRegistry::Register<TouchButton>(registry, "TouchButton");
+    ComponentRegistry::Register<TouchToggle>(registry, "TouchToggle");
+    ComponentRegistry::Register<Scrollbar>(registry, "Scrollbar");
+    ComponentRegistry::Register<Dropdown>(registry, "Dropdown");
+    ComponentRegistry::Register<HpBar>(registry, "HpBar");
+    ComponentRegistry::Register<FollowTarget>(registry, "FollowTarget");
+    ComponentRegistry::Register<DamageNumberLayer>(registry, "DamageNumberLayer");
 
     // Methods authored event lists may call on the widgets.
     Methods::Register<Button>("Press", &Button::Press);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -46,6 +46,7 @@ private:
     int triangles_ = 0;
 };
 
-void RegisterUiComponents();
+class TypeRegistry;
+void RegisterUiComponents(TypeRegistry& registry);
 
 }  // namespace engine

@@ -115,6 +115,20 @@ TEST_F(CityCamera, SettingsGiveTheCameraItsZoom) {
     }
 }
 
+// Another camera shake (not on the deer's camera) keeps its own zoom.
+TEST_F(CityCamera, SettingsZoomGoesOnlyToTheDeersCamera) {
+    Settings* settings = SettingsManager::DSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->CameraDistance = 0;
+    engine::SceneObject* spare = engine::SceneObject::Create("SpareCamera");
+    CameraShake* other = spare->AddComponent<CameraShake>();
+    t_.Step(1, 0.02f);  // it starts, reading the stored zoom
+    settings->CameraDistance = 2;
+    SettingsManager::ApplySettings();
+    EXPECT_EQ(shake_->cameraDistance, 2);
+    EXPECT_EQ(other->cameraDistance, 0);
+}
+
 TEST_F(CityCamera, ShakeLastsItsLengthAndReturnsToRest) {
     engine::Transform* cam = shake_->transform();
     shake_->Shake();

@@ -2,7 +2,7 @@
 // moves its virtual cameras and drives its camera, so the rig's late moves show this frame.
 #pragma once
 
-#include "engine/app/HostModule.h"
+#include "engine/core/HostModule.h"
 
 namespace engine {
 

@@ -149,11 +149,11 @@ void ImpulseSource::GenerateImpulse(float scale) const {
     for (CameraBrain* b : s_liveBrains) b->AddImpulse(duration, magnitude * scale, ignoreTimeScale);
 }
 
-void RegisterCameraKitComponents() {
-    ComponentRegistry::Register<VirtualCamera>("VirtualCamera");
-    ComponentRegistry::Register<CameraBrain>("CameraBrain");
-    ComponentRegistry::Register<ImpulseSource>("ImpulseSource");
-    ComponentRegistry::Register<OrbitRig>("OrbitRig");
+void RegisterCameraKitComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<VirtualCamera>(registry, "VirtualCamera");
+    ComponentRegistry::Register<CameraBrain>(registry, "CameraBrain");
+    ComponentRegistry::Register<ImpulseSource>(registry, "ImpulseSource");
+    ComponentRegistry::Register<OrbitRig>(registry, "OrbitRig");
 }
 
 }  // namespace engine

@@ -113,6 +113,7 @@ public:
     void GenerateImpulse(float scale) const;
 };
 
-void RegisterCameraKitComponents();
+class TypeRegistry;
+void RegisterCameraKitComponents(TypeRegistry& registry);
 
 }  // namespace engine

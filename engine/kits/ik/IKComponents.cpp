@@ -7,10 +7,10 @@
 
 namespace engine {
 
-void RegisterIKComponents() {
-    ComponentRegistry::Register<CCDIK>("CCDIK");
-    ComponentRegistry::Register<AimIK>("AimIK");
-    ComponentRegistry::Register<FullBodyIK>("FullBodyIK");
+void RegisterIKComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<CCDIK>(registry, "CCDIK");
+    ComponentRegistry::Register<AimIK>(registry, "AimIK");
+    ComponentRegistry::Register<FullBodyIK>(registry, "FullBodyIK");
 }
 
 }  // namespace engine

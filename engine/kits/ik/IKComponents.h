@@ -2,5 +2,6 @@
 #pragma once
 
 namespace engine {
-void RegisterIKComponents();
-}
+class TypeRegistry;
+void RegisterIKComponents(TypeRegistry& registry);
+}  // namespace engine

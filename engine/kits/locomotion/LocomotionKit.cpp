@@ -8,11 +8,11 @@
 
 namespace engine {
 
-void RegisterLocomotionKitComponents() {
-    ComponentRegistry::Register<AnimalController>("AnimalController");
-    ComponentRegistry::Register<AnimalInput>("AnimalInput");
-    ComponentRegistry::Register<AnimalFootsteps>("AnimalFootsteps");
-    ComponentRegistry::Register<AnimalLookAt>("AnimalLookAt");
+void RegisterLocomotionKitComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<AnimalController>(registry, "AnimalController");
+    ComponentRegistry::Register<AnimalInput>(registry, "AnimalInput");
+    ComponentRegistry::Register<AnimalFootsteps>(registry, "AnimalFootsteps");
+    ComponentRegistry::Register<AnimalLookAt>(registry, "AnimalLookAt");
 }
 
 }  // namespace engine

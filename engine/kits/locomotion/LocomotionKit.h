@@ -7,6 +7,7 @@ namespace engine {
 
 // Registers the kit's component types: "AnimalController", "AnimalInput", "AnimalFootsteps",
 // "AnimalLookAt".
-void RegisterLocomotionKitComponents();
+class TypeRegistry;
+void RegisterLocomotionKitComponents(TypeRegistry& registry);
 
 }  // namespace engine

@@ -245,10 +245,10 @@ void PuppetMuscleRelay::OnCollisionStay(const Collision& c) {
     if (PuppetMaster* m = master.Get()) m->ReportCollision(index, c);
 }
 
-void RegisterPuppetComponents() {
-    ComponentRegistry::Register<PuppetMaster>("PuppetMaster");
-    ComponentRegistry::Register<PuppetMuscleRelay>("PuppetMuscleRelay");
-    ComponentRegistry::Register<PuppetBalance>("PuppetBalance");
+void RegisterPuppetComponents(TypeRegistry& registry) {
+    ComponentRegistry::Register<PuppetMaster>(registry, "PuppetMaster");
+    ComponentRegistry::Register<PuppetMuscleRelay>(registry, "PuppetMuscleRelay");
+    ComponentRegistry::Register<PuppetBalance>(registry, "PuppetBalance");
 }
 
 }  // namespace engine

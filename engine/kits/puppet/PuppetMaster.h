@@ -128,6 +128,7 @@ public:
     void OnCollisionStay(const Collision& c) override;
 };
 
-void RegisterPuppetComponents();
+class TypeRegistry;
+void RegisterPuppetComponents(TypeRegistry& registry);
 
 }  // namespace engine
