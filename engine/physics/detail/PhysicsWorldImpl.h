@@ -20,12 +20,22 @@
 
 namespace engine::detail {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 bool Finite(Vector3 v);
 bool Finite(Quaternion q);
+// False, with a log line naming `what` and the object, when v is not a number.
+bool CheckFinite(Vector3 v, const char* what, const Object* o);
 
 // Which components of an object take physics callbacks; recomputed when its component count
 // changes, so objects without listeners cost one comparison.
@@ -52,8 +62,8 @@ struct ColliderState {
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
-    bool dirty = true;      // shape to (re)build
-    bool rejected = false;  // bad shape or pose: kept out until it changes
+    bool dirty = true;            // shape to (re)build
+    bool rejected = false;        // bad shape or pose: kept out until it changes
     size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
     ListenerCache listen;
 };
@@ -69,7 +79,7 @@ struct BodyState {
     btVector3 com{0, 0, 0};                // centre of mass in the object's frame
     uint64_t writtenPose = 0;              // transform version after our last write
     int layer = 0;
-    int depth = 0;                         // hierarchy depth: parents write their poses first
+    int depth = 0;  // hierarchy depth: parents write their poses first
     bool dirty = true;
     bool inWorld = false;
     bool built = false;
@@ -135,7 +145,7 @@ public:
     void Step(float dt);
     void AfterStep();
     void Shutdown();
-    void SyncTransforms();  // rebuilds what is dirty and pushes moved transforms
+    void SyncTransforms();                            // rebuilds what is dirty and pushes moved transforms
     void SyncTransformsIfDirty() { RebuildDirty(); }  // before queries: new or changed shapes
     void ApplySettingsToBody(BodyState& b);
 
@@ -160,7 +170,14 @@ private:
         bool trigger = false;
         uint64_t stamp = 0;
     };
-    enum class EventType : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+    enum class EventType : uint8_t {
+        CollisionEnter,
+        CollisionStay,
+        CollisionExit,
+        TriggerEnter,
+        TriggerStay,
+        TriggerExit
+    };
     struct Event {
         EventType type;
         Ref<Collider> self, other;
@@ -207,7 +224,8 @@ private:
     bool refilter_ = false;
     bool shuttingDown_ = false;
 
-    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>> colliders_;  // every registered one
+    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>>
+        colliders_;  // every registered one
     std::vector<ColliderState*> statics_;
     std::vector<ColliderState*> attachedTriggers_;
     std::vector<std::unique_ptr<BodyState>> bodies_;  // sorted by depth
