@@ -48,11 +48,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
 void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
     BodyState* b = rb.state_;
     if (!b) return;
-    for (auto& j : joints_)
-        if (j->a == b || j->b == b) {
-            DropJoint(*j);
-            j->dirty = true;
-        }
+    DropJointsOn(*b);
     RemoveBodyFromWorld(*b);
     rb.state_ = nullptr;
     std::vector<ColliderState*> parts = b->solids;
@@ -128,47 +124,33 @@ void PhysicsWorldImpl::ApplySettingsToBody(BodyState& b) {
     }
 }
 
-void PhysicsWorldImpl::RebuildBody(BodyState& b) {
-    b.dirty = false;
-    Rigidbody& rb = *b.rb;
-    btVector3 keepVel = b.body ? b.body->getLinearVelocity() : ToBt(rb.initialVelocity_);
-    btVector3 keepAng = b.body ? b.body->getAngularVelocity() : ToBt(rb.initialAngularVelocity_);
-    // Forces added since the last step survive a rebuild.
-    btVector3 keepForce = b.body ? b.body->getTotalForce() : btVector3(0, 0, 0);
-    btVector3 keepTorque = b.body ? b.body->getTotalTorque() : btVector3(0, 0, 0);
-    for (auto& j : joints_)  // their constraints point at the Bullet body about to go
+BodyMotion PhysicsWorldImpl::KeepMotion(const BodyState& b) {
+    const Rigidbody& rb = *b.rb;
+    if (!b.body) return {ToBt(rb.initialVelocity_), ToBt(rb.initialAngularVelocity_), {0, 0, 0}, {0, 0, 0}};
+    return {b.body->getLinearVelocity(), b.body->getAngularVelocity(), b.body->getTotalForce(),
+            b.body->getTotalTorque()};
+}
+
+void PhysicsWorldImpl::DropJointsOn(BodyState& b) {
+    for (auto& j : joints_)
         if (j->a == &b || j->b == &b) {
             DropJoint(*j);
             j->dirty = true;
         }
+}
+
+void PhysicsWorldImpl::TearDownBody(BodyState& b) {
+    DropJointsOn(b);  // their constraints point at the Bullet body about to go
     RemoveBodyFromWorld(b);
     b.body.reset();
     b.compound.reset();
     b.empty.reset();
     b.retiredShapes.clear();
     b.retiredMeshes.clear();
+}
 
-    const Transform* t = rb.transform();
-    Vector3 pos = t->position();
-    Quaternion rot = t->rotation();
-    if (!Finite(pos) || !Finite(rot)) {
-        if (!b.rejected) Log::Error("rigidbody rejected: its position is not a number", rb.owner());
-        b.rejected = true;
-        b.writtenPose = t->poseVersion();
-        return;
-    }
-    b.rejected = false;
-    btTransform bodyFrame(ToBt(rot), ToBt(pos));
-    btTransform toLocal = bodyFrame.inverse();
-
-    // Child shapes and their poses in the object's frame.
-    struct Part {
-        ColliderState* s;
-        btTransform local;
-        float volume;
-    };
-    std::vector<Part> parts;
-    const bool dynamic = !rb.isKinematic();
+std::vector<BodyPart> PhysicsWorldImpl::BuildParts(BodyState& b, const btTransform& toLocal, bool dynamic) {
+    std::vector<BodyPart> parts;
     for (ColliderState* s : b.solids) {
         std::string error;
         if (!BuildShape(*s, dynamic, &error)) {
@@ -187,17 +169,25 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
         btVector3 e = mx - mn;
         parts.push_back({s, local, std::max(1e-6f, e.x() * e.y() * e.z())});
     }
-    if (rb.autoCenterOfMass_) {
-        btVector3 sum(0, 0, 0);
-        float total = 0;
-        for (const Part& p : parts) {
-            sum += p.local.getOrigin() * p.volume;
-            total += p.volume;
-        }
-        b.com = total > 0 ? sum / total : btVector3(0, 0, 0);
-    } else {
+    return parts;
+}
+
+void PhysicsWorldImpl::PlaceCenterOfMass(BodyState& b, const std::vector<BodyPart>& parts) {
+    const Rigidbody& rb = *b.rb;
+    if (!rb.autoCenterOfMass_) {
         b.com = ToBt(rb.centerOfMass_);
+        return;
     }
+    btVector3 sum(0, 0, 0);
+    float total = 0;
+    for (const BodyPart& p : parts) {
+        sum += p.local.getOrigin() * p.volume;
+        total += p.volume;
+    }
+    b.com = total > 0 ? sum / total : btVector3(0, 0, 0);
+}
+
+btCollisionShape* PhysicsWorldImpl::AssembleShape(BodyState& b, const std::vector<BodyPart>& parts) {
     btCollisionShape* shape = nullptr;
     const bool direct = parts.size() == 1 && (parts[0].local.getOrigin() - b.com).length2() < 1e-10f &&
                         parts[0].local.getBasis() == btMatrix3x3::getIdentity();
@@ -205,7 +195,7 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
         shape = parts[0].s->shape.get();
     } else if (!parts.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(parts.size()));
-        for (const Part& p : parts) {
+        for (const BodyPart& p : parts) {
             btTransform child = p.local;
             child.setOrigin(child.getOrigin() - b.com);
             b.compound->addChildShape(child, p.s->shape.get());
@@ -217,11 +207,18 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     }
     // Rejected colliders have no shape; keep the compound's child order equal to solids.
     std::vector<ColliderState*> order;
-    for (const Part& p : parts) order.push_back(p.s);
+    for (const BodyPart& p : parts) order.push_back(p.s);
     for (ColliderState* s : b.solids)
         if (s->rejected) order.push_back(s);
     b.solids = order;
+    return shape;
+}
 
+void PhysicsWorldImpl::CreateBulletBody(BodyState& b, btCollisionShape* shape,
+                                        const std::vector<BodyPart>& parts, const btTransform& bodyFrame,
+                                        const BodyMotion& motion) {
+    const Rigidbody& rb = *b.rb;
+    const bool dynamic = !rb.isKinematic();
     btRigidBody::btRigidBodyConstructionInfo ci(dynamic ? rb.mass() : 0, nullptr, shape);
     ci.m_startWorldTransform = btTransform(bodyFrame.getBasis(), bodyFrame * b.com);
     if (!parts.empty()) {
@@ -232,23 +229,47 @@ void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     b.body = std::make_unique<btRigidBody>(ci);
     b.body->setUserPointer(&b);
     b.body->setUserIndex(kProxyBody);
-    if (dynamic) {
-        b.body->setLinearVelocity(keepVel);
-        b.body->setAngularVelocity(keepAng);
-        b.body->applyCentralForce(keepForce);
-        b.body->applyTorque(keepTorque);
-        // Small fast bodies (shots, debris) sweep so they do not pass through thin walls.
-        if (!parts.empty()) {
-            btVector3 c;
-            btScalar r;
-            shape->getBoundingSphere(c, r);
-            b.body->setCcdMotionThreshold(r * 0.5f);
-            b.body->setCcdSweptSphereRadius(r * 0.4f);
-        }
-    } else {
+    if (!dynamic) {
         b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setActivationState(DISABLE_DEACTIVATION);
+        return;
     }
+    b.body->setLinearVelocity(motion.velocity);
+    b.body->setAngularVelocity(motion.angularVelocity);
+    b.body->applyCentralForce(motion.force);
+    b.body->applyTorque(motion.torque);
+    // Small fast bodies (shots, debris) sweep so they do not pass through thin walls.
+    if (!parts.empty()) {
+        btVector3 c;
+        btScalar r;
+        shape->getBoundingSphere(c, r);
+        b.body->setCcdMotionThreshold(r * 0.5f);
+        b.body->setCcdSweptSphereRadius(r * 0.4f);
+    }
+}
+
+void PhysicsWorldImpl::RebuildBody(BodyState& b) {
+    b.dirty = false;
+    Rigidbody& rb = *b.rb;
+    const BodyMotion motion = KeepMotion(b);
+    TearDownBody(b);
+
+    const Transform* t = rb.transform();
+    Vector3 pos = t->position();
+    Quaternion rot = t->rotation();
+    if (!Finite(pos) || !Finite(rot)) {
+        if (!b.rejected) Log::Error("rigidbody rejected: its position is not a number", rb.owner());
+        b.rejected = true;
+        b.writtenPose = t->poseVersion();
+        return;
+    }
+    b.rejected = false;
+    btTransform bodyFrame(ToBt(rot), ToBt(pos));
+
+    const std::vector<BodyPart> parts = BuildParts(b, bodyFrame.inverse(), !rb.isKinematic());
+    PlaceCenterOfMass(b, parts);
+    btCollisionShape* shape = AssembleShape(b, parts);
+    CreateBulletBody(b, shape, parts, bodyFrame, motion);
     b.layer = rb.owner()->layer();
     world_->addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
     b.inWorld = true;
@@ -287,6 +308,77 @@ void PhysicsWorldImpl::FollowChildren(BodyState& b) {
     if (changed) {
         b.compound->recalculateLocalAabb();
         if (b.inWorld) world_->updateSingleAabb(b.body.get());
+    }
+}
+
+// A body takes what game code did since the last step: a new layer, a MovePosition or
+// MoveRotation, a moved transform (a teleport, or a kinematic body's next target).
+void PhysicsWorldImpl::PushBody(BodyState& b) {
+    if (!b.body) {
+        // A body rejected for a bad pose comes back once its transform is set again.
+        if (b.rejected && b.rb->transform()->poseVersion() != b.writtenPose) {
+            b.writtenPose = b.rb->transform()->poseVersion();
+            RebuildBody(b);
+        }
+        if (!b.body) return;
+    }
+    Rigidbody& rb = *b.rb;
+    Transform* t = rb.transform();
+    if (rb.owner()->layer() != b.layer) {
+        b.layer = rb.owner()->layer();
+        world_->removeRigidBody(b.body.get());
+        world_->addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
+    }
+    if (b.hasPendingPosition || b.hasPendingRotation) {
+        Vector3 p = b.hasPendingPosition ? b.pendingPosition : t->position();
+        Quaternion q = b.hasPendingRotation ? b.pendingRotation : t->rotation();
+        b.hasPendingPosition = b.hasPendingRotation = false;
+        t->SetPositionAndRotation(p, q);
+    }
+    uint64_t v = t->poseVersion();
+    if (rb.isKinematic()) {
+        Vector3 p = t->position();
+        Quaternion q = t->rotation();
+        if (v != b.writtenPose && Finite(p) && Finite(q)) {
+            btTransform frame(ToBt(q), ToBt(p));
+            // Only the target pose: the step derives the velocity it pushes with from the
+            // previous pose (kept as the interpolation pose).
+            b.body->setWorldTransform(btTransform(frame.getBasis(), frame * b.com));
+            b.writtenPose = v;
+        }
+    } else {
+        if (v != b.writtenPose) {  // moved by game code: teleport
+            Vector3 p = t->position();
+            Quaternion q = t->rotation();
+            b.writtenPose = v;
+            if (!Finite(p) || !Finite(q)) {
+                Log::Error("rigidbody not moved: its position is not a number", rb.owner());
+            } else {
+                btTransform frame(ToBt(q), ToBt(p));
+                btTransform next(frame.getBasis(), frame * b.com);
+                b.body->setWorldTransform(next);
+                b.body->setInterpolationWorldTransform(next);
+                b.body->activate(true);
+            }
+        }
+        b.preStepVelocity = b.body->getLinearVelocity();
+    }
+    if (b.compound) FollowChildren(b);
+}
+
+// Poses back to transforms, parents before children.
+void PhysicsWorldImpl::WriteBackPoses() {
+    for (auto& bp : bodies_) {
+        BodyState& b = *bp;
+        if (!b.body || b.rb->isKinematic() || !b.body->isActive()) continue;
+        const btTransform& w = b.body->getWorldTransform();
+        btVector3 origin = w.getOrigin() - w.getBasis() * b.com;
+        Vector3 p = FromBt(origin);
+        Quaternion q = FromBt(w.getRotation());
+        if (!Finite(p) || !Finite(q)) continue;
+        Transform* t = b.rb->transform();
+        t->SetPositionAndRotation(p, q);
+        b.writtenPose = t->poseVersion();
     }
 }
 

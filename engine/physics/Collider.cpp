@@ -79,6 +79,60 @@ Bounds Collider::bounds() const {
     return out;
 }
 
+namespace {
+// Closest point on triangle abc to q (Ericson, Real-Time Collision Detection 5.1.5).
+btVector3 ClosestOnTriangle(btVector3 a, btVector3 b, btVector3 cc, btVector3 q) {
+    btVector3 ab = b - a, ac = cc - a, ap = q - a, r;
+    float d1 = ab.dot(ap), d2 = ac.dot(ap);
+    btVector3 bp = q - b, cp = q - cc;
+    float d3 = ab.dot(bp), d4 = ac.dot(bp), d5 = ab.dot(cp), d6 = ac.dot(cp);
+    float vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+    if (d1 <= 0 && d2 <= 0)
+        r = a;
+    else if (d3 >= 0 && d4 <= d3)
+        r = b;
+    else if (vc <= 0 && d1 >= 0 && d3 <= 0)
+        r = a + ab * (d1 / (d1 - d3));
+    else if (d6 >= 0 && d5 <= d6)
+        r = cc;
+    else if (vb <= 0 && d2 >= 0 && d6 <= 0)
+        r = a + ac * (d2 / (d2 - d6));
+    else if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        r = b + (cc - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    else {
+        float den = 1.0f / (va + vb + vc);
+        r = a + ab * (vb * den) + ac * (vc * den);
+    }
+    return r;
+}
+
+Vector3 ClosestOnMesh(const MeshCollider& m, const Transform& t, Vector3 position) {
+    Vector3 scale = t.lossyScale();
+    Quaternion rot = t.rotation();
+    const auto& v = m.vertices();
+    const auto& tri = m.triangles();
+    float best = std::numeric_limits<float>::infinity();
+    Vector3 p = Vector3::Scale(rot.Inverse() * (position - t.position()), Vector3{1, 1, 1});
+    Vector3 bestPoint = position;
+    for (size_t i = 0; i + 2 < tri.size(); i += 3) {
+        auto at = [&](size_t k) {
+            int idx = tri[i + k];
+            return idx >= 0 && static_cast<size_t>(idx) < v.size()
+                       ? Vector3::Scale(v[static_cast<size_t>(idx)], scale)
+                       : Vector3{};
+        };
+        btVector3 q = ToBt(p);
+        btVector3 r = ClosestOnTriangle(ToBt(at(0)), ToBt(at(1)), ToBt(at(2)), q);
+        float dist = (r - q).length2();
+        if (dist < best) {
+            best = dist;
+            bestPoint = t.position() + rot * FromBt(r);
+        }
+    }
+    return bestPoint;
+}
+}  // namespace
+
 Vector3 Collider::ClosestPoint(Vector3 position) const {
     const Transform* t = transform();
     if (!t || !detail::Finite(position)) return position;
@@ -115,52 +169,9 @@ Vector3 Collider::ClosestPoint(Vector3 position) const {
             if (off.Magnitude() > r) result = onSeg + off.Normalized() * r;
             break;
         }
-        case Kind::Mesh: {
+        case Kind::Mesh:
             // Nearest point over the triangles (the position itself is not tested for inside).
-            auto* m = static_cast<const MeshCollider*>(this);
-            const auto& v = m->vertices();
-            const auto& tri = m->triangles();
-            float best = std::numeric_limits<float>::infinity();
-            Vector3 p = Vector3::Scale(rot.Inverse() * (position - t->position()), Vector3{1, 1, 1});
-            Vector3 bestPoint = position;
-            for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-                auto at = [&](size_t k) {
-                    int idx = tri[i + k];
-                    return idx >= 0 && static_cast<size_t>(idx) < v.size()
-                               ? Vector3::Scale(v[static_cast<size_t>(idx)], scale)
-                               : Vector3{};
-                };
-                btVector3 a = ToBt(at(0)), b = ToBt(at(1)), cc = ToBt(at(2)), q = ToBt(p);
-                // Closest point on triangle (Ericson, Real-Time Collision Detection 5.1.5).
-                btVector3 ab = b - a, ac = cc - a, ap = q - a, r;
-                float d1 = ab.dot(ap), d2 = ac.dot(ap);
-                btVector3 bp = q - b, cp = q - cc;
-                float d3 = ab.dot(bp), d4 = ac.dot(bp), d5 = ab.dot(cp), d6 = ac.dot(cp);
-                float vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
-                if (d1 <= 0 && d2 <= 0)
-                    r = a;
-                else if (d3 >= 0 && d4 <= d3)
-                    r = b;
-                else if (vc <= 0 && d1 >= 0 && d3 <= 0)
-                    r = a + ab * (d1 / (d1 - d3));
-                else if (d6 >= 0 && d5 <= d6)
-                    r = cc;
-                else if (vb <= 0 && d2 >= 0 && d6 <= 0)
-                    r = a + ac * (d2 / (d2 - d6));
-                else if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
-                    r = b + (cc - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-                else {
-                    float den = 1.0f / (va + vb + vc);
-                    r = a + ab * (vb * den) + ac * (vc * den);
-                }
-                float dist = (r - q).length2();
-                if (dist < best) {
-                    best = dist;
-                    bestPoint = t->position() + rot * FromBt(r);
-                }
-            }
-            return bestPoint;
-        }
+            return ClosestOnMesh(*static_cast<const MeshCollider*>(this), *t, position);
     }
     return c + rot * result;
 }

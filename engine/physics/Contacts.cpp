@@ -12,6 +12,13 @@ namespace engine::detail {
 namespace {
 // Points farther apart than this are near misses Bullet keeps for warm starting, not contacts.
 constexpr float kTouchDistance = 0.01f;
+
+// A body's velocity as the contact met it: kinematic bodies move at their set velocity.
+Vector3 VelocityBeforeStep(const ColliderState* s) {
+    if (!s->body || !s->body->body) return Vector3{};
+    return s->body->rb->isKinematic() ? FromBt(s->body->body->getLinearVelocity())
+                                      : FromBt(s->body->preStepVelocity);
+}
 }  // namespace
 
 bool ListenerCache::Listens(const SceneObject* o) {
@@ -78,93 +85,96 @@ void PhysicsWorldImpl::AddEvents(const ColliderState& a, const ColliderState& b,
 
 void PhysicsWorldImpl::CollectContacts() {
     ++stamp_;
-    struct Touch {
-        ColliderState* a;
-        ColliderState* b;
-        std::vector<ContactPoint> points;
-        Vector3 impulse;
-    };
     std::vector<Touch> touches;
-    auto stateOf = [&](const btCollisionObject* o, int index) -> ColliderState* {
-        Collider* c = Resolve(o, index);
-        return c ? c->state_ : nullptr;
-    };
-    auto quickListens = [&](const btCollisionObject* o) {
-        if (o->getUserIndex() == kProxyCollider) {
-            auto* s = static_cast<ColliderState*>(o->getUserPointer());
-            return s && s->collider && SideListens(*s);
-        }
-        auto* b = static_cast<BodyState*>(o->getUserPointer());
-        if (!b) return false;
-        if (b->listen.Listens(b->rb->owner())) return true;
-        for (ColliderState* s : b->solids)
-            if (s->listen.Listens(s->collider->owner())) return true;
-        return false;
-    };
     const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        const int count = m->getNumContacts();
-        if (count == 0) continue;
-        const btCollisionObject* o0 = m->getBody0();
-        const btCollisionObject* o1 = m->getBody1();
-        if (!quickListens(o0) && !quickListens(o1)) continue;
-        const size_t first = touches.size();
-        for (int k = 0; k < count; ++k) {
-            const btManifoldPoint& p = m->getContactPoint(k);
-            if (p.getDistance() > kTouchDistance) continue;
-            ColliderState* a = stateOf(o0, p.m_index0);
-            ColliderState* b = stateOf(o1, p.m_index1);
-            if (!a || !b || a == b) continue;
-            Touch* t = nullptr;
-            for (size_t x = first; x < touches.size(); ++x)
-                if (touches[x].a == a && touches[x].b == b) t = &touches[x];
-            if (!t) {
-                touches.push_back({a, b, {}, {}});
-                t = &touches.back();
-            }
-            ContactPoint cp;
-            cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
-            cp.normal = FromBt(p.m_normalWorldOnB);
-            cp.separation = p.getDistance();
-            cp.thisCollider = a->collider;
-            cp.otherCollider = b->collider;
-            t->points.push_back(cp);
-            t->impulse += FromBt(p.m_normalWorldOnB * p.getAppliedImpulse());
-        }
+    for (int i = 0; i < n; ++i) GatherTouches(*dispatcher_->getManifoldByIndexInternal(i), touches);
+    for (Touch& t : touches) ReportTouch(t);
+    ReportEndedPairs();
+}
+
+// Whether anything on this object's side takes callbacks: its collider, or its body and the
+// body's colliders. Manifolds where neither side listens are skipped.
+bool PhysicsWorldImpl::ObjectListens(const btCollisionObject* o) {
+    if (o->getUserIndex() == kProxyCollider) {
+        auto* s = static_cast<ColliderState*>(o->getUserPointer());
+        return s && s->collider && SideListens(*s);
     }
-    auto velocityOf = [](const ColliderState* s) {
-        if (!s->body || !s->body->body) return Vector3{};
-        return s->body->rb->isKinematic() ? FromBt(s->body->body->getLinearVelocity())
-                                          : FromBt(s->body->preStepVelocity);
-    };
-    for (Touch& t : touches) {
-        ColliderState* a = t.a;
-        ColliderState* b = t.b;
-        if (a > b) {
-            std::swap(a, b);
-            for (ContactPoint& p : t.points) {
-                p.normal = -p.normal;
-                std::swap(p.thisCollider, p.otherCollider);
-            }
-            t.impulse = -t.impulse;
+    auto* b = static_cast<BodyState*>(o->getUserPointer());
+    if (!b) return false;
+    if (b->listen.Listens(b->rb->owner())) return true;
+    for (ColliderState* s : b->solids)
+        if (s->listen.Listens(s->collider->owner())) return true;
+    return false;
+}
+
+ColliderState* PhysicsWorldImpl::StateOf(const btCollisionObject* o, int childIndex) const {
+    Collider* c = Resolve(o, childIndex);
+    return c ? c->state_ : nullptr;
+}
+
+// The touching points of one manifold, by collider pair (a compound's manifold holds several).
+void PhysicsWorldImpl::GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches) {
+    const int count = m.getNumContacts();
+    if (count == 0) return;
+    const btCollisionObject* o0 = m.getBody0();
+    const btCollisionObject* o1 = m.getBody1();
+    if (!ObjectListens(o0) && !ObjectListens(o1)) return;
+    const size_t first = touches.size();
+    for (int k = 0; k < count; ++k) {
+        const btManifoldPoint& p = m.getContactPoint(k);
+        if (p.getDistance() > kTouchDistance) continue;
+        ColliderState* a = StateOf(o0, p.m_index0);
+        ColliderState* b = StateOf(o1, p.m_index1);
+        if (!a || !b || a == b) continue;
+        Touch* t = nullptr;
+        for (size_t x = first; x < touches.size(); ++x)
+            if (touches[x].a == a && touches[x].b == b) t = &touches[x];
+        if (!t) {
+            touches.push_back({a, b, {}, {}});
+            t = &touches.back();
         }
-        const bool trigger = a->trigger || b->trigger;
-        PairKey key{a, b};
-        auto [it, fresh] = pairs_.try_emplace(key);
-        PairRecord& rec = it->second;
-        if (rec.stamp == stamp_) continue;  // the same pair seen through another manifold
-        if (fresh) {
-            rec.a.Reset(a->collider);
-            rec.b.Reset(b->collider);
-            rec.trigger = trigger;
-        }
-        rec.stamp = stamp_;
-        Vector3 relVel = velocityOf(b) - velocityOf(a);
-        EventType type = trigger ? (fresh ? EventType::TriggerEnter : EventType::TriggerStay)
-                                 : (fresh ? EventType::CollisionEnter : EventType::CollisionStay);
-        AddEvents(*a, *b, trigger, type, &t.points, t.impulse, relVel, events_);
+        ContactPoint cp;
+        cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
+        cp.normal = FromBt(p.m_normalWorldOnB);
+        cp.separation = p.getDistance();
+        cp.thisCollider = a->collider;
+        cp.otherCollider = b->collider;
+        t->points.push_back(cp);
+        t->impulse += FromBt(p.m_normalWorldOnB * p.getAppliedImpulse());
     }
+}
+
+// A touching pair enters or stays, once per step however many manifolds show it.
+void PhysicsWorldImpl::ReportTouch(Touch& t) {
+    ColliderState* a = t.a;
+    ColliderState* b = t.b;
+    if (a > b) {
+        std::swap(a, b);
+        for (ContactPoint& p : t.points) {
+            p.normal = -p.normal;
+            std::swap(p.thisCollider, p.otherCollider);
+        }
+        t.impulse = -t.impulse;
+    }
+    const bool trigger = a->trigger || b->trigger;
+    PairKey key{a, b};
+    auto [it, fresh] = pairs_.try_emplace(key);
+    PairRecord& rec = it->second;
+    if (rec.stamp == stamp_) return;  // the same pair seen through another manifold
+    if (fresh) {
+        rec.a.Reset(a->collider);
+        rec.b.Reset(b->collider);
+        rec.trigger = trigger;
+    }
+    rec.stamp = stamp_;
+    Vector3 relVel = VelocityBeforeStep(b) - VelocityBeforeStep(a);
+    EventType type = trigger ? (fresh ? EventType::TriggerEnter : EventType::TriggerStay)
+                             : (fresh ? EventType::CollisionEnter : EventType::CollisionStay);
+    AddEvents(*a, *b, trigger, type, &t.points, t.impulse, relVel, events_);
+}
+
+// Pairs not seen this step exit.
+void PhysicsWorldImpl::ReportEndedPairs() {
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         if (it->second.stamp == stamp_) {
             ++it;

@@ -43,6 +43,22 @@ void PhysicsWorldImpl::RefilterAll() {
     refilter_ = true;
 }
 
+// Bullet reads an object's group and mask when it is added: every object goes out and back in
+// under the new matrix.
+void PhysicsWorldImpl::Refilter() {
+    refilter_ = false;
+    for (auto& b : bodies_)
+        if (b->body && b->inWorld) {
+            world_->removeRigidBody(b->body.get());
+            world_->addRigidBody(b->body.get(), Group(b->layer), Mask(b->layer));
+        }
+    for (auto& [key, c] : colliders_)
+        if (c->inWorld) {
+            RemoveObject(*c);
+            AddObject(*c);
+        }
+}
+
 }  // namespace engine::detail
 
 namespace engine {

@@ -17,6 +17,10 @@ btMatrix3x3 BasisWithX(btVector3 axis) {
     btPlaneSpace1(axis, y, z);
     return btMatrix3x3(axis.x(), y.x(), z.x(), axis.y(), y.y(), z.y(), axis.z(), y.z(), z.z());
 }
+
+btTransform ObjectFrame(const Transform* t) {
+    return btTransform(ToBt(t->rotation()), ToBt(t->position()));
+}
 }  // namespace
 
 void PhysicsWorldImpl::AddJoint(Joint& j) {
@@ -66,48 +70,14 @@ void PhysicsWorldImpl::BuildJoint(JointState& js) {
     js.dirty = false;
     js.a = a;
     js.b = b;
-    auto objectFrame = [](const Transform* t) {
-        return btTransform(ToBt(t->rotation()), ToBt(t->position()));
-    };
-    if (!js.framed) {
-        // The joint's frames are fixed in each object's space the first time it is built, so
-        // a body rebuilt later (a collider added or removed) keeps the same joint.
-        const Transform* ta = own->transform();
-        Vector3 anchorWorld = ta->TransformPoint(j->anchor_);
-        Vector3 connectedWorld;
-        if (j->autoConfigureConnectedAnchor_) {
-            connectedWorld = anchorWorld;
-            j->connectedAnchor_ =
-                other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
-        } else {
-            connectedWorld =
-                other ? other->transform()->TransformPoint(j->connectedAnchor_) : j->connectedAnchor_;
-        }
-        btMatrix3x3 basis = BasisWithX(ToBt(ta->TransformDirection(j->axis_)));
-        js.objectFrameA = objectFrame(ta).inverse() * btTransform(basis, ToBt(anchorWorld));
-        btTransform worldB(basis, ToBt(connectedWorld));
-        js.objectFrameB = other ? objectFrame(other->transform()).inverse() * worldB : worldB;
-        js.framed = true;
-    }
+    if (!js.framed) FrameJoint(js, *j, *own, other);
     // Bullet's body frame sits at the centre of mass.
     btTransform frameA = btTransform(btMatrix3x3::getIdentity(), -a->com) * js.objectFrameA;
     btTransform frameB =
         b ? btTransform(btMatrix3x3::getIdentity(), -b->com) * js.objectFrameB : js.objectFrameB;
     btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
     if (j->type() == Joint::Type::Spring) {
-        js.localA = frameA.getOrigin();
-        js.localB = frameB.getOrigin();
-        if (b) {
-            // The spring force is ours; a constraint with every axis free only keeps the two
-            // bodies from colliding with each other, as with the other joints.
-            js.constraint =
-                std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, *b->body, frameA, frameB);
-            js.constraint->setLinearLowerLimit(btVector3(1, 1, 1));
-            js.constraint->setLinearUpperLimit(btVector3(-1, -1, -1));
-            js.constraint->setAngularLowerLimit(btVector3(1, 1, 1));
-            js.constraint->setAngularUpperLimit(btVector3(-1, -1, -1));
-            world_->addConstraint(js.constraint.get(), true);
-        }
+        BuildSpringConstraint(js, frameA, frameB);
         return;
     }
     js.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(*a->body, bodyB, frameA, frameB);
@@ -116,34 +86,71 @@ void PhysicsWorldImpl::BuildJoint(JointState& js) {
     c.setLinearUpperLimit(btVector3(0, 0, 0));
     c.setAngularLowerLimit(btVector3(0, 0, 0));
     c.setAngularUpperLimit(btVector3(0, 0, 0));
-    if (j->type() == Joint::Type::Hinge) {
-        auto* h = static_cast<HingeJoint*>(j);
-        if (h->useLimits_) {
-            float lo = std::clamp(h->limits_.min, -180.0f, 180.0f) * kDeg2Rad;
-            float hi = std::clamp(h->limits_.max, -180.0f, 180.0f) * kDeg2Rad;
-            if (lo > hi) std::swap(lo, hi);
-            c.setLimit(3, lo, hi);
-            c.setBounce(3, std::clamp(h->limits_.bounciness, 0.0f, 1.0f));
-        } else {
-            c.setLimit(3, 1, -1);  // lower above upper: free
-        }
-        if (h->useSpring_) {
-            c.enableSpring(3, true);
-            c.setStiffness(3, std::max(0.0f, h->spring_.spring));
-            c.setDamping(3, std::max(0.0f, h->spring_.damper));
-            c.setEquilibriumPoint(3, h->spring_.targetPosition * kDeg2Rad);
-        }
-        if (h->useMotor_) {
-            c.enableMotor(3, true);
-            c.setTargetVelocity(3, h->motor_.targetVelocity * kDeg2Rad);
-            c.setMaxMotorForce(3, std::max(0.0f, h->motor_.force));
-        }
-    }
+    if (j->type() == Joint::Type::Hinge) ConfigureHinge(c, static_cast<const HingeJoint&>(*j));
     float limit = std::min(j->breakForce_, j->breakTorque_);
     if (std::isfinite(limit)) c.setBreakingImpulseThreshold(std::max(0.0f, limit) * lastDt_);
     world_->addConstraint(&c, true);
     a->body->activate(true);
     if (b) b->body->activate(true);
+}
+
+// The joint's frames are fixed in each object's space the first time it is built, so a body
+// rebuilt later (a collider added or removed) keeps the same joint.
+void PhysicsWorldImpl::FrameJoint(JointState& js, Joint& j, const Rigidbody& own, const Rigidbody* other) {
+    const Transform* ta = own.transform();
+    Vector3 anchorWorld = ta->TransformPoint(j.anchor_);
+    Vector3 connectedWorld;
+    if (j.autoConfigureConnectedAnchor_) {
+        connectedWorld = anchorWorld;
+        j.connectedAnchor_ = other ? other->transform()->InverseTransformPoint(anchorWorld) : anchorWorld;
+    } else {
+        connectedWorld = other ? other->transform()->TransformPoint(j.connectedAnchor_) : j.connectedAnchor_;
+    }
+    btMatrix3x3 basis = BasisWithX(ToBt(ta->TransformDirection(j.axis_)));
+    js.objectFrameA = ObjectFrame(ta).inverse() * btTransform(basis, ToBt(anchorWorld));
+    btTransform worldB(basis, ToBt(connectedWorld));
+    js.objectFrameB = other ? ObjectFrame(other->transform()).inverse() * worldB : worldB;
+    js.framed = true;
+}
+
+void PhysicsWorldImpl::BuildSpringConstraint(JointState& js, const btTransform& frameA,
+                                             const btTransform& frameB) {
+    js.localA = frameA.getOrigin();
+    js.localB = frameB.getOrigin();
+    if (!js.b) return;
+    // The spring force is ours; a constraint with every axis free only keeps the two bodies
+    // from colliding with each other, as with the other joints.
+    js.constraint =
+        std::make_unique<btGeneric6DofSpring2Constraint>(*js.a->body, *js.b->body, frameA, frameB);
+    js.constraint->setLinearLowerLimit(btVector3(1, 1, 1));
+    js.constraint->setLinearUpperLimit(btVector3(-1, -1, -1));
+    js.constraint->setAngularLowerLimit(btVector3(1, 1, 1));
+    js.constraint->setAngularUpperLimit(btVector3(-1, -1, -1));
+    world_->addConstraint(js.constraint.get(), true);
+}
+
+// The hinge turns about the frame's X axis (angular axis 3 of the constraint).
+void PhysicsWorldImpl::ConfigureHinge(btGeneric6DofSpring2Constraint& c, const HingeJoint& h) {
+    if (h.useLimits_) {
+        float lo = std::clamp(h.limits_.min, -180.0f, 180.0f) * kDeg2Rad;
+        float hi = std::clamp(h.limits_.max, -180.0f, 180.0f) * kDeg2Rad;
+        if (lo > hi) std::swap(lo, hi);
+        c.setLimit(3, lo, hi);
+        c.setBounce(3, std::clamp(h.limits_.bounciness, 0.0f, 1.0f));
+    } else {
+        c.setLimit(3, 1, -1);  // lower above upper: free
+    }
+    if (h.useSpring_) {
+        c.enableSpring(3, true);
+        c.setStiffness(3, std::max(0.0f, h.spring_.spring));
+        c.setDamping(3, std::max(0.0f, h.spring_.damper));
+        c.setEquilibriumPoint(3, h.spring_.targetPosition * kDeg2Rad);
+    }
+    if (h.useMotor_) {
+        c.enableMotor(3, true);
+        c.setTargetVelocity(3, h.motor_.targetVelocity * kDeg2Rad);
+        c.setMaxMotorForce(3, std::max(0.0f, h.motor_.force));
+    }
 }
 
 void PhysicsWorldImpl::ApplySpring(JointState& js) {
@@ -179,6 +186,27 @@ void PhysicsWorldImpl::ApplySpring(JointState& js) {
     if (A.isActive() || (B && B->isActive())) {
         A.activate();
         if (B) B->activate();
+    }
+}
+
+// Before each step: joints whose bodies are back are built; springs add their force.
+void PhysicsWorldImpl::PrepareJoints() {
+    for (auto& j : joints_) {
+        if (j->dirty && !j->constraint) BuildJoint(*j);
+        if (j->joint && j->a && j->joint->type() == Joint::Type::Spring) ApplySpring(*j);
+    }
+}
+
+// After each step: a joint whose constraint broke is destroyed, marked broken.
+void PhysicsWorldImpl::DropBrokenJoints() {
+    for (auto& j : joints_) {
+        if (!j->constraint || j->constraint->isEnabled()) continue;
+        DropJoint(*j);
+        j->dirty = false;
+        if (Joint* joint = j->ref.Get()) {
+            joint->broken_ = true;
+            Destroy(joint);
+        }
     }
 }
 

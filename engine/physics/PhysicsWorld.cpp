@@ -105,117 +105,17 @@ void PhysicsWorldImpl::RebuildDirty() {
         for (BodyState* b : list)
             if (b->dirty) RebuildBody(*b);
     }
-    if (refilter_) {
-        refilter_ = false;
-        for (auto& b : bodies_)
-            if (b->body && b->inWorld) {
-                world_->removeRigidBody(b->body.get());
-                world_->addRigidBody(b->body.get(), Group(b->layer), Mask(b->layer));
-            }
-        for (auto& [key, c] : colliders_)
-            if (c->inWorld) {
-                RemoveObject(*c);
-                AddObject(*c);
-            }
-    }
+    if (refilter_) Refilter();
 }
 
 // Pushes what game code changed since the last step: moved statics and triggers, teleported
 // or kinematic bodies, layers.
 void PhysicsWorldImpl::PushTransforms() {
     RebuildDirty();
-    auto follow = [&](ColliderState& s, bool wake) {
-        if (!s.collider) return;
-        const SceneObject* o = s.collider->owner();
-        if (o->layer() != s.layer) {
-            s.layer = o->layer();
-            if (s.inWorld) {
-                RemoveObject(s);
-                AddObject(s);
-            }
-        }
-        uint64_t v = s.collider->transform()->poseVersion();
-        if (v == s.poseVersion) return;
-        s.poseVersion = v;
-        Vector3 scale = s.collider->transform()->lossyScale();
-        if (!(scale == s.scale) || s.rejected) {
-            PlaceStatic(s);
-            if (wake && s.object) WakeAround(*s.object);
-            return;
-        }
-        if (!s.object) return;
-        btTransform pose = ColliderWorldPose(*s.collider, scale);
-        if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) {
-            Log::Error("collider not moved: its position is not a number", o);
-            return;
-        }
-        if (wake) WakeAround(*s.object);  // what rested on it, where it was
-        s.object->setWorldTransform(pose);
-        s.object->setInterpolationWorldTransform(pose);
-        if (s.inWorld) world_->updateSingleAabb(s.object.get());
-        if (wake) WakeAround(*s.object);
-    };
-    for (ColliderState* s : statics_) follow(*s, true);
-    for (ColliderState* s : attachedTriggers_) follow(*s, false);
-
-    for (auto& bp : bodies_) {
-        BodyState& b = *bp;
-        if (!b.body) {
-            // A body rejected for a bad pose comes back once its transform is set again.
-            if (b.rejected && b.rb->transform()->poseVersion() != b.writtenPose) {
-                b.writtenPose = b.rb->transform()->poseVersion();
-                RebuildBody(b);
-            }
-            if (!b.body) continue;
-        }
-        Rigidbody& rb = *b.rb;
-        Transform* t = rb.transform();
-        if (rb.owner()->layer() != b.layer) {
-            b.layer = rb.owner()->layer();
-            world_->removeRigidBody(b.body.get());
-            world_->addRigidBody(b.body.get(), Group(b.layer), Mask(b.layer));
-        }
-        if (b.hasPendingPosition || b.hasPendingRotation) {
-            Vector3 p = b.hasPendingPosition ? b.pendingPosition : t->position();
-            Quaternion q = b.hasPendingRotation ? b.pendingRotation : t->rotation();
-            b.hasPendingPosition = b.hasPendingRotation = false;
-            t->SetPositionAndRotation(p, q);
-        }
-        uint64_t v = t->poseVersion();
-        if (rb.isKinematic()) {
-            Vector3 p = t->position();
-            Quaternion q = t->rotation();
-            if (v != b.writtenPose && Finite(p) && Finite(q)) {
-                btTransform frame(ToBt(q), ToBt(p));
-                // Only the target pose: the step derives the velocity it pushes with from the
-                // previous pose (kept as the interpolation pose).
-                b.body->setWorldTransform(btTransform(frame.getBasis(), frame * b.com));
-                b.writtenPose = v;
-            }
-        } else {
-            if (v != b.writtenPose) {  // moved by game code: teleport
-                Vector3 p = t->position();
-                Quaternion q = t->rotation();
-                b.writtenPose = v;
-                if (!Finite(p) || !Finite(q)) {
-                    Log::Error("rigidbody not moved: its position is not a number", rb.owner());
-                } else {
-                    btTransform frame(ToBt(q), ToBt(p));
-                    btTransform next(frame.getBasis(), frame * b.com);
-                    b.body->setWorldTransform(next);
-                    b.body->setInterpolationWorldTransform(next);
-                    b.body->activate(true);
-                }
-            }
-            b.preStepVelocity = b.body->getLinearVelocity();
-        }
-        if (b.compound) FollowChildren(b);
-    }
-
-    for (auto& j : joints_) {
-        if (j->dirty && !j->constraint) BuildJoint(*j);
-        if (j->joint && j->a && j->joint->type() == Joint::Type::Spring) ApplySpring(*j);
-    }
+    for (ColliderState* s : statics_) FollowCollider(*s, true);
+    for (ColliderState* s : attachedTriggers_) FollowCollider(*s, false);
+    for (auto& b : bodies_) PushBody(*b);
+    PrepareJoints();
 }
 
 void PhysicsWorldImpl::SyncTransforms() {
@@ -230,29 +130,8 @@ void PhysicsWorldImpl::Step(float dt) {
 }
 
 void PhysicsWorldImpl::AfterStep() {
-    // Poses back to transforms, parents before children.
-    for (auto& bp : bodies_) {
-        BodyState& b = *bp;
-        if (!b.body || b.rb->isKinematic() || !b.body->isActive()) continue;
-        const btTransform& w = b.body->getWorldTransform();
-        btVector3 origin = w.getOrigin() - w.getBasis() * b.com;
-        Vector3 p = FromBt(origin);
-        Quaternion q = FromBt(w.getRotation());
-        if (!Finite(p) || !Finite(q)) continue;
-        Transform* t = b.rb->transform();
-        t->SetPositionAndRotation(p, q);
-        b.writtenPose = t->poseVersion();
-    }
-    // Broken joints go.
-    for (auto& j : joints_) {
-        if (!j->constraint || j->constraint->isEnabled()) continue;
-        DropJoint(*j);
-        j->dirty = false;
-        if (Joint* joint = j->ref.Get()) {
-            joint->broken_ = true;
-            Destroy(joint);
-        }
-    }
+    WriteBackPoses();
+    DropBrokenJoints();
     CollectContacts();
     std::vector<Event> events;
     events.swap(events_);

@@ -260,4 +260,38 @@ void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
     broadphase_->aabbTest(mn - pad, mx + pad, waker);
 }
 
+// A static collider or a trigger under a body follows its object's layer and transform; a
+// moved static wakes what rested on it, where it was and where it is now.
+void PhysicsWorldImpl::FollowCollider(ColliderState& s, bool wake) {
+    if (!s.collider) return;
+    const SceneObject* o = s.collider->owner();
+    if (o->layer() != s.layer) {
+        s.layer = o->layer();
+        if (s.inWorld) {
+            RemoveObject(s);
+            AddObject(s);
+        }
+    }
+    uint64_t v = s.collider->transform()->poseVersion();
+    if (v == s.poseVersion) return;
+    s.poseVersion = v;
+    Vector3 scale = s.collider->transform()->lossyScale();
+    if (!(scale == s.scale) || s.rejected) {
+        PlaceStatic(s);
+        if (wake && s.object) WakeAround(*s.object);
+        return;
+    }
+    if (!s.object) return;
+    btTransform pose = ColliderWorldPose(*s.collider, scale);
+    if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) {
+        Log::Error("collider not moved: its position is not a number", o);
+        return;
+    }
+    if (wake) WakeAround(*s.object);  // what rested on it, where it was
+    s.object->setWorldTransform(pose);
+    s.object->setInterpolationWorldTransform(pose);
+    if (s.inWorld) world_->updateSingleAabb(s.object.get());
+    if (wake) WakeAround(*s.object);
+}
+
 }  // namespace engine::detail

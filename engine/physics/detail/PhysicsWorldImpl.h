@@ -109,6 +109,26 @@ struct JointState {
     btVector3 localB{0, 0, 0};  // (world position when there is no connected body)
 };
 
+// A solid collider's shape as a child of its body: its pose in the body object's frame, and
+// the volume of its box (the weight it has in an automatic centre of mass).
+struct BodyPart {
+    ColliderState* s;
+    btTransform local;
+    float volume;
+};
+// What a rebuilt body keeps of its motion: velocities, and forces added since the last step.
+struct BodyMotion {
+    btVector3 velocity, angularVelocity, force, torque;
+};
+
+// The touching points of one collider pair in this step's manifolds.
+struct Touch {
+    ColliderState* a;
+    ColliderState* b;
+    std::vector<ContactPoint> points;
+    Vector3 impulse;
+};
+
 // One collider touching another (or overlapping, for triggers), as tracked between steps.
 struct PairKey {
     const ColliderState* a;
@@ -189,18 +209,44 @@ private:
     void PlaceStatic(ColliderState& s);
     void AddObject(ColliderState& s);
     void RemoveObject(ColliderState& s);
+    // Rebuilds the Bullet body from the solid colliders, in these steps.
     void RebuildBody(BodyState& b);
+    BodyMotion KeepMotion(const BodyState& b);
+    void TearDownBody(BodyState& b);  // the old Bullet body and its shapes go
+    // Child shapes; colliders whose shape fails are rejected.
+    std::vector<BodyPart> BuildParts(BodyState& b, const btTransform& toLocal, bool dynamic);
+    void PlaceCenterOfMass(BodyState& b, const std::vector<BodyPart>& parts);
+    // One part at the centre of mass is the shape itself; more, or an offset one, make a
+    // compound; none an empty shape. Reorders the solids to match the compound's children.
+    btCollisionShape* AssembleShape(BodyState& b, const std::vector<BodyPart>& parts);
+    void CreateBulletBody(BodyState& b, btCollisionShape* shape, const std::vector<BodyPart>& parts,
+                          const btTransform& bodyFrame, const BodyMotion& motion);
+    void DropJointsOn(BodyState& b);  // they are rebuilt when both bodies are back
     void RemoveBodyFromWorld(BodyState& b);
     void AttachCollider(ColliderState& s);  // to its body or as static
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
     void PushTransforms();
+    void FollowCollider(ColliderState& s, bool wake);
+    void PushBody(BodyState& b);
+    void PrepareJoints();
     void FollowChildren(BodyState& b);
+    void WriteBackPoses();
+    void DropBrokenJoints();
+    void Refilter();  // after the collision matrix changed
     void BuildJoint(JointState& j);
+    void FrameJoint(JointState& js, Joint& j, const Rigidbody& own, const Rigidbody* other);
+    void BuildSpringConstraint(JointState& js, const btTransform& frameA, const btTransform& frameB);
+    void ConfigureHinge(btGeneric6DofSpring2Constraint& c, const HingeJoint& h);
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
     void WakeAround(const btCollisionObject& obj);
     void CollectContacts();
+    bool ObjectListens(const btCollisionObject* o);
+    ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
+    void GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches);
+    void ReportTouch(Touch& t);
+    void ReportEndedPairs();
     struct Event;
     void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
     void Dispatch(std::vector<Event>& events);
