@@ -13,7 +13,6 @@
 namespace engine::detail {
 
 namespace {
-PhysicsWorldImpl* g_world = nullptr;
 bool FiniteF(float f) {
     return std::isfinite(f);
 }
@@ -31,17 +30,12 @@ bool CheckFinite(Vector3 v, const char* what, const Object* o) {
     return false;
 }
 
-std::array<uint32_t, 32>& PhysicsWorldImpl::LayerMasks() {
-    static std::array<uint32_t, 32> masks = [] {
-        std::array<uint32_t, 32> m;
-        m.fill(0xFFFFFFFFu);
-        return m;
-    }();
-    return masks;
+LayerMatrix& PhysicsWorldImpl::LayerMasks() {
+    return State().layerMasks;
 }
 
 PhysicsWorldImpl* PhysicsWorldImpl::Current() {
-    return g_world;
+    return State().world;
 }
 
 PhysicsWorldImpl::PhysicsWorldImpl() {
@@ -60,12 +54,12 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     world_->setGravity(ToBt(gravity_));
     LayerMasks().fill(0xFFFFFFFFu);
-    g_world = this;
+    State().world = this;
 }
 
 PhysicsWorldImpl::~PhysicsWorldImpl() {
     Shutdown();
-    if (g_world == this) g_world = nullptr;
+    if (PhysicsState& state = State(); state.world == this) state.world = nullptr;
 }
 
 void PhysicsWorldImpl::Shutdown() {

@@ -81,10 +81,6 @@ namespace engine {
 
 using detail::PhysicsWorldImpl;
 
-namespace {
-bool g_queriesHitTriggers = true;
-}  // namespace
-
 Vector3 Physics::gravity() {
     auto* w = PhysicsWorldImpl::Current();
     return w ? w->gravity() : Vector3{0, -9.81f, 0};
@@ -93,10 +89,10 @@ void Physics::SetGravity(Vector3 g) {
     if (auto* w = PhysicsWorldImpl::Current()) w->SetGravity(g);
 }
 bool Physics::queriesHitTriggers() {
-    return g_queriesHitTriggers;
+    return detail::State().queriesHitTriggers;
 }
 void Physics::SetQueriesHitTriggers(bool hit) {
-    g_queriesHitTriggers = hit;
+    detail::State().queriesHitTriggers = hit;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsState.h"
 
 namespace engine::detail {
 
@@ -179,7 +180,7 @@ public:
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int staticCount() const { return static_cast<int>(statics_.size()); }
 
-    static std::array<uint32_t, 32>& LayerMasks();  // collision matrix rows
+    static LayerMatrix& LayerMasks();  // the collision matrix, in the host's context
 
 private:
     struct Filter : btOverlapFilterCallback {
