@@ -1,5 +1,10 @@
 // Private to the physics module: the Bullet world and the state mirrored for each component.
 // Nothing outside engine/physics includes this header.
+//
+// PhysicsWorldImpl's members live in the files of their jobs: PhysicsWorld.cpp (set-up, the
+// step and its phases), Settings.cpp (physics.json, gravity), Filtering.cpp (the collision
+// matrix, the broadphase filter), Shapes.cpp (colliders: shapes and own objects), Bodies.cpp,
+// JointConstraints.cpp, Contacts.cpp (pairs and callbacks), Queries.cpp (casts and overlaps).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
