@@ -4,7 +4,8 @@
 // PhysicsWorldImpl's members live in the files of their jobs: PhysicsWorld.cpp (set-up, the
 // step and its phases), Settings.cpp (physics.json, gravity), Filtering.cpp (the collision
 // matrix, the broadphase filter), Shapes.cpp (colliders: shapes and own objects), Bodies.cpp,
-// JointConstraints.cpp, Contacts.cpp (pairs and callbacks), Queries.cpp (casts and overlaps).
+// JointConstraints.cpp, Contacts.cpp (pairs and callbacks); the casts and overlaps that read
+// the world are in Queries.cpp.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
