@@ -1,4 +1,4 @@
-// Physics queries: ray, sphere and capsule casts, overlaps, and the world settings.
+// Physics queries: ray, sphere and capsule casts and overlaps.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +14,6 @@ using detail::ToBt;
 
 namespace {
 
-bool g_queriesHitTriggers = true;
 // Casts longer than this are cut: Bullet needs finite end points.
 constexpr float kMaxCast = 1e5f;
 
@@ -29,7 +28,8 @@ struct QueryFilter {
 };
 
 QueryFilter MakeFilter(uint32_t mask, QueryTriggerInteraction q) {
-    bool hit = q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && g_queriesHitTriggers);
+    bool hit = q == QueryTriggerInteraction::Collide ||
+               (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers());
     return {mask, hit};
 }
 
@@ -44,7 +44,9 @@ bool ProxyMayPass(const btBroadphaseProxy* proxy, const QueryFilter& f) {
     return o->getUserIndex() == detail::kProxyBody;
 }
 
-int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
+int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
+    return info ? info->m_triangleIndex : 0;
+}
 
 void Fill(RaycastHit& h, Collider* c, Vector3 point, Vector3 normal, float distance) {
     h.point = point;
@@ -64,8 +66,10 @@ struct Found {
 // Keeps the nearest hit per collider (all) or overall (closest).
 void Keep(std::vector<Found>& hits, bool all, const Found& f) {
     if (!all) {
-        if (hits.empty()) hits.push_back(f);
-        else if (f.fraction < hits[0].fraction) hits[0] = f;
+        if (hits.empty())
+            hits.push_back(f);
+        else if (f.fraction < hits[0].fraction)
+            hits[0] = f;
         return;
     }
     for (Found& h : hits)
@@ -88,8 +92,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         Collider* c = world->Resolve(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
         if (!filter.Accepts(c)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         btVector3 p = from.lerp(to, r.m_hitFraction);
         Keep(hits, all, {c, FromBt(p), FromBt(n), r.m_hitFraction});
         m_collisionObject = r.m_collisionObject;
@@ -108,8 +113,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = world->Resolve(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
         if (!filter.Accepts(c)) return m_closestHitFraction;
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         Keep(hits, all, {c, FromBt(r.m_hitPointLocal), FromBt(n), r.m_hitFraction});
         if (!all) m_closestHitFraction = hits[0].fraction;
         return m_closestHitFraction;
@@ -141,7 +147,8 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 };
 
 bool ValidCast(Vector3 origin, Vector3& dir, float& maxDistance) {
-    if (!detail::Finite(origin) || !detail::Finite(dir) || std::isnan(maxDistance) || maxDistance < 0) return false;
+    if (!detail::Finite(origin) || !detail::Finite(dir) || std::isnan(maxDistance) || maxDistance < 0)
+        return false;
     float len = dir.Magnitude();
     if (len < 1e-8f) return false;
     dir = dir / len;
@@ -150,7 +157,8 @@ bool ValidCast(Vector3 origin, Vector3& dir, float& maxDistance) {
 }
 
 std::vector<RaycastHit> ToHits(std::vector<Found>& found, float maxDistance) {
-    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
+    std::sort(found.begin(), found.end(),
+              [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
     std::vector<RaycastHit> out(found.size());
     for (size_t i = 0; i < found.size(); ++i)
         Fill(out[i], found[i].collider, found[i].point, found[i].normal, found[i].fraction * maxDistance);
@@ -201,15 +209,16 @@ std::vector<Found> SweepQuery(CapsuleProbe& probe, Vector3 dir, float maxDistanc
     return std::move(cb.hits);
 }
 
-std::vector<Found> CastQuery(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float maxDistance, QueryFilter f,
-                             bool all) {
+std::vector<Found> CastQuery(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float maxDistance,
+                             QueryFilter f, bool all) {
     if (radius == 0 && p1 == p2) return RayQuery(p1, dir, maxDistance, f, all);
     CapsuleProbe probe;
     if (!MakeProbe(p1, p2, radius, probe)) return {};
     return SweepQuery(probe, dir, maxDistance, f, all);
 }
 
-std::vector<Collider*> Overlap(btCollisionShape* shape, const btTransform& pose, QueryFilter f, size_t limit) {
+std::vector<Collider*> Overlap(btCollisionShape* shape, const btTransform& pose, QueryFilter f,
+                               size_t limit) {
     PhysicsWorldImpl* w = PhysicsWorldImpl::Current();
     if (!w || limit == 0) return {};
     w->SyncTransformsIfDirty();
@@ -227,7 +236,8 @@ std::vector<Collider*> OverlapCapsuleImpl(Vector3 p1, Vector3 p2, float radius, 
     return Overlap(probe.shape.get(), probe.pose, f, limit);
 }
 
-std::vector<Collider*> OverlapBoxImpl(Vector3 center, Vector3 half, Quaternion q, QueryFilter f, size_t limit) {
+std::vector<Collider*> OverlapBoxImpl(Vector3 center, Vector3 half, Quaternion q, QueryFilter f,
+                                      size_t limit) {
     if (!detail::Finite(center) || !detail::Finite(half) || !detail::Finite(q)) return {};
     if (half.x < 0 || half.y < 0 || half.z < 0) return {};
     btBoxShape box(ToBt(Vector3{std::max(half.x, 1e-4f), std::max(half.y, 1e-4f), std::max(half.z, 1e-4f)}));
@@ -249,8 +259,8 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, uint
     return Raycast(origin, direction, h, maxDistance, layerMask, triggers);
 }
 
-bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance,
+                      uint32_t layerMask, QueryTriggerInteraction triggers) {
     float dist = maxDistance;
     Vector3 dir = direction;
     auto found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), false);
@@ -265,8 +275,8 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
     return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, uint32_t layerMask,
-                                            QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
+                                            uint32_t layerMask, QueryTriggerInteraction triggers) {
     auto found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), true);
     Vector3 dir = direction;
     ValidCast(origin, dir, maxDistance);
@@ -278,14 +288,16 @@ bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, Raycas
     return CapsuleCast(origin, origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
-std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction, float maxDistance,
-                                               uint32_t layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
+                                               float maxDistance, uint32_t layerMask,
+                                               QueryTriggerInteraction triggers) {
     return CapsuleCastAll(origin, origin, radius, direction, maxDistance, layerMask, triggers);
 }
 
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                           float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
-    auto found = CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), false);
+    auto found =
+        CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), false);
     if (found.empty()) return false;
     Vector3 dir = direction;
     ValidCast(point1, dir, maxDistance);
@@ -293,10 +305,11 @@ bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 
     return true;
 }
 
-std::vector<RaycastHit> Physics::CapsuleCastAll(Vector3 point1, Vector3 point2, float radius, Vector3 direction,
-                                                float maxDistance, uint32_t layerMask,
+std::vector<RaycastHit> Physics::CapsuleCastAll(Vector3 point1, Vector3 point2, float radius,
+                                                Vector3 direction, float maxDistance, uint32_t layerMask,
                                                 QueryTriggerInteraction triggers) {
-    auto found = CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), true);
+    auto found =
+        CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), true);
     Vector3 dir = direction;
     ValidCast(point1, dir, maxDistance);
     return ToHits(found, maxDistance);
@@ -306,30 +319,34 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, uint
                                               QueryTriggerInteraction triggers) {
     return OverlapCapsuleImpl(center, center, radius, MakeFilter(layerMask, triggers), SIZE_MAX);
 }
-std::vector<Collider*> Physics::OverlapCapsule(Vector3 point1, Vector3 point2, float radius, uint32_t layerMask,
-                                               QueryTriggerInteraction triggers) {
+std::vector<Collider*> Physics::OverlapCapsule(Vector3 point1, Vector3 point2, float radius,
+                                               uint32_t layerMask, QueryTriggerInteraction triggers) {
     return OverlapCapsuleImpl(point1, point2, radius, MakeFilter(layerMask, triggers), SIZE_MAX);
 }
 std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion orientation,
                                            uint32_t layerMask, QueryTriggerInteraction triggers) {
     return OverlapBoxImpl(center, halfExtents, orientation, MakeFilter(layerMask, triggers), SIZE_MAX);
 }
-int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<Collider*> results, uint32_t layerMask,
-                                   QueryTriggerInteraction triggers) {
-    return CopyInto(OverlapCapsuleImpl(center, center, radius, MakeFilter(layerMask, triggers), results.size()),
-                    results);
+int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<Collider*> results,
+                                   uint32_t layerMask, QueryTriggerInteraction triggers) {
+    return CopyInto(
+        OverlapCapsuleImpl(center, center, radius, MakeFilter(layerMask, triggers), results.size()), results);
 }
-int Physics::OverlapCapsuleNonAlloc(Vector3 point1, Vector3 point2, float radius, std::span<Collider*> results,
-                                    uint32_t layerMask, QueryTriggerInteraction triggers) {
-    return CopyInto(OverlapCapsuleImpl(point1, point2, radius, MakeFilter(layerMask, triggers), results.size()),
-                    results);
+int Physics::OverlapCapsuleNonAlloc(Vector3 point1, Vector3 point2, float radius,
+                                    std::span<Collider*> results, uint32_t layerMask,
+                                    QueryTriggerInteraction triggers) {
+    return CopyInto(
+        OverlapCapsuleImpl(point1, point2, radius, MakeFilter(layerMask, triggers), results.size()), results);
 }
 int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
-                                Quaternion orientation, uint32_t layerMask, QueryTriggerInteraction triggers) {
-    return CopyInto(OverlapBoxImpl(center, halfExtents, orientation, MakeFilter(layerMask, triggers), results.size()),
-                    results);
+                                Quaternion orientation, uint32_t layerMask,
+                                QueryTriggerInteraction triggers) {
+    return CopyInto(
+        OverlapBoxImpl(center, halfExtents, orientation, MakeFilter(layerMask, triggers), results.size()),
+        results);
 }
-bool Physics::CheckSphere(Vector3 center, float radius, uint32_t layerMask, QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(Vector3 center, float radius, uint32_t layerMask,
+                          QueryTriggerInteraction triggers) {
     return !OverlapCapsuleImpl(center, center, radius, MakeFilter(layerMask, triggers), 1).empty();
 }
 bool Physics::CheckCapsule(Vector3 point1, Vector3 point2, float radius, uint32_t layerMask,
@@ -337,36 +354,6 @@ bool Physics::CheckCapsule(Vector3 point1, Vector3 point2, float radius, uint32_
     return !OverlapCapsuleImpl(point1, point2, radius, MakeFilter(layerMask, triggers), 1).empty();
 }
 
-Vector3 Physics::gravity() {
-    auto* w = PhysicsWorldImpl::Current();
-    return w ? w->gravity() : Vector3{0, -9.81f, 0};
-}
-void Physics::SetGravity(Vector3 g) {
-    if (auto* w = PhysicsWorldImpl::Current()) w->SetGravity(g);
-}
-bool Physics::queriesHitTriggers() { return g_queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool hit) { g_queriesHitTriggers = hit; }
-
-void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    auto& m = PhysicsWorldImpl::LayerMasks();
-    if (ignore) {
-        m[static_cast<size_t>(a)] &= ~(1u << b);
-        m[static_cast<size_t>(b)] &= ~(1u << a);
-    } else {
-        m[static_cast<size_t>(a)] |= 1u << b;
-        m[static_cast<size_t>(b)] |= 1u << a;
-    }
-    if (auto* w = PhysicsWorldImpl::Current()) w->RefilterAll();
-}
-bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
-    return (PhysicsWorldImpl::LayerMasks()[static_cast<size_t>(a)] & (1u << b)) == 0;
-}
-uint32_t Physics::GetLayerCollisionMask(int layer) {
-    if (layer < 0 || layer > 31) return 0;
-    return PhysicsWorldImpl::LayerMasks()[static_cast<size_t>(layer)];
-}
 void Physics::SyncTransforms() {
     if (auto* w = PhysicsWorldImpl::Current()) w->SyncTransforms();
 }

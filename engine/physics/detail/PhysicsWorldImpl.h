@@ -1,5 +1,11 @@
 // Private to the physics module: the Bullet world and the state mirrored for each component.
 // Nothing outside engine/physics includes this header.
+//
+// PhysicsWorldImpl's members live in the files of their jobs: PhysicsWorld.cpp (set-up, the
+// step and its phases), Settings.cpp (physics.json, gravity), Filtering.cpp (the collision
+// matrix, the broadphase filter), Shapes.cpp (colliders: shapes and own objects), Bodies.cpp,
+// JointConstraints.cpp, Contacts.cpp (pairs and callbacks); the casts and overlaps that read
+// the world are in Queries.cpp.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -17,15 +23,26 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joints.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PhysicsState.h"
 
 namespace engine::detail {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 bool Finite(Vector3 v);
 bool Finite(Quaternion q);
+// False, with a log line naming `what` and the object, when v is not a number.
+bool CheckFinite(Vector3 v, const char* what, const Object* o);
 
 // Which components of an object take physics callbacks; recomputed when its component count
 // changes, so objects without listeners cost one comparison.
@@ -52,8 +69,8 @@ struct ColliderState {
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
-    bool dirty = true;      // shape to (re)build
-    bool rejected = false;  // bad shape or pose: kept out until it changes
+    bool dirty = true;            // shape to (re)build
+    bool rejected = false;        // bad shape or pose: kept out until it changes
     size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
     ListenerCache listen;
 };
@@ -69,7 +86,7 @@ struct BodyState {
     btVector3 com{0, 0, 0};                // centre of mass in the object's frame
     uint64_t writtenPose = 0;              // transform version after our last write
     int layer = 0;
-    int depth = 0;                         // hierarchy depth: parents write their poses first
+    int depth = 0;  // hierarchy depth: parents write their poses first
     bool dirty = true;
     bool inWorld = false;
     bool built = false;
@@ -97,6 +114,26 @@ struct JointState {
     btTransform objectFrameB;   // in the connected object's space, or the world
     btVector3 localA{0, 0, 0};  // spring anchors, in each body's centre-of-mass frame
     btVector3 localB{0, 0, 0};  // (world position when there is no connected body)
+};
+
+// A solid collider's shape as a child of its body: its pose in the body object's frame, and
+// the volume of its box (the weight it has in an automatic centre of mass).
+struct BodyPart {
+    ColliderState* s;
+    btTransform local;
+    float volume;
+};
+// What a rebuilt body keeps of its motion: velocities, and forces added since the last step.
+struct BodyMotion {
+    btVector3 velocity, angularVelocity, force, torque;
+};
+
+// The touching points of one collider pair in this step's manifolds.
+struct Touch {
+    ColliderState* a;
+    ColliderState* b;
+    std::vector<ContactPoint> points;
+    Vector3 impulse;
 };
 
 // One collider touching another (or overlapping, for triggers), as tracked between steps.
@@ -135,7 +172,7 @@ public:
     void Step(float dt);
     void AfterStep();
     void Shutdown();
-    void SyncTransforms();  // rebuilds what is dirty and pushes moved transforms
+    void SyncTransforms();                            // rebuilds what is dirty and pushes moved transforms
     void SyncTransformsIfDirty() { RebuildDirty(); }  // before queries: new or changed shapes
     void ApplySettingsToBody(BodyState& b);
 
@@ -149,7 +186,7 @@ public:
     int bodyCount() const { return static_cast<int>(bodies_.size()); }
     int staticCount() const { return static_cast<int>(statics_.size()); }
 
-    static std::array<uint32_t, 32>& LayerMasks();  // collision matrix rows
+    static LayerMatrix& LayerMasks();  // the collision matrix, in the host's context
 
 private:
     struct Filter : btOverlapFilterCallback {
@@ -160,7 +197,14 @@ private:
         bool trigger = false;
         uint64_t stamp = 0;
     };
-    enum class EventType : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+    enum class EventType : uint8_t {
+        CollisionEnter,
+        CollisionStay,
+        CollisionExit,
+        TriggerEnter,
+        TriggerStay,
+        TriggerExit
+    };
     struct Event {
         EventType type;
         Ref<Collider> self, other;
@@ -172,18 +216,44 @@ private:
     void PlaceStatic(ColliderState& s);
     void AddObject(ColliderState& s);
     void RemoveObject(ColliderState& s);
+    // Rebuilds the Bullet body from the solid colliders, in these steps.
     void RebuildBody(BodyState& b);
+    BodyMotion KeepMotion(const BodyState& b);
+    void TearDownBody(BodyState& b);  // the old Bullet body and its shapes go
+    // Child shapes; colliders whose shape fails are rejected.
+    std::vector<BodyPart> BuildParts(BodyState& b, const btTransform& toLocal, bool dynamic);
+    void PlaceCenterOfMass(BodyState& b, const std::vector<BodyPart>& parts);
+    // One part at the centre of mass is the shape itself; more, or an offset one, make a
+    // compound; none an empty shape. Reorders the solids to match the compound's children.
+    btCollisionShape* AssembleShape(BodyState& b, const std::vector<BodyPart>& parts);
+    void CreateBulletBody(BodyState& b, btCollisionShape* shape, const std::vector<BodyPart>& parts,
+                          const btTransform& bodyFrame, const BodyMotion& motion);
+    void DropJointsOn(BodyState& b);  // they are rebuilt when both bodies are back
     void RemoveBodyFromWorld(BodyState& b);
     void AttachCollider(ColliderState& s);  // to its body or as static
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
     void PushTransforms();
+    void FollowCollider(ColliderState& s, bool wake);
+    void PushBody(BodyState& b);
+    void PrepareJoints();
     void FollowChildren(BodyState& b);
+    void WriteBackPoses();
+    void DropBrokenJoints();
+    void Refilter();  // after the collision matrix changed
     void BuildJoint(JointState& j);
+    void FrameJoint(JointState& js, Joint& j, const Rigidbody& own, const Rigidbody* other);
+    void BuildSpringConstraint(JointState& js, const btTransform& frameA, const btTransform& frameB);
+    void ConfigureHinge(btGeneric6DofSpring2Constraint& c, const HingeJoint& h);
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
     void WakeAround(const btCollisionObject& obj);
     void CollectContacts();
+    bool ObjectListens(const btCollisionObject* o);
+    ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
+    void GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches);
+    void ReportTouch(Touch& t);
+    void ReportEndedPairs();
     struct Event;
     void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
     void Dispatch(std::vector<Event>& events);
@@ -207,7 +277,8 @@ private:
     bool refilter_ = false;
     bool shuttingDown_ = false;
 
-    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>> colliders_;  // every registered one
+    std::unordered_map<const ColliderState*, std::unique_ptr<ColliderState>>
+        colliders_;  // every registered one
     std::vector<ColliderState*> statics_;
     std::vector<ColliderState*> attachedTriggers_;
     std::vector<std::unique_ptr<BodyState>> bodies_;  // sorted by depth

@@ -58,3 +58,26 @@ TEST_F(Layering, TheMatrixFiltersContactsAndCanChangeAtRunTime) {
     Physics::IgnoreLayerCollision(a, b, false);
     Physics::IgnoreLayerCollision(a, 22, false);
 }
+
+// The matrix and the trigger default belong to the host: what one host changes at run time is
+// gone once it is, and code without a host keeps its own.
+TEST(PhysicsState, TheMatrixAndTriggerDefaultStayWithTheirHost) {
+    const int a = 22, b = 23;
+    Physics::IgnoreLayerCollision(a, b + 1, true);  // no host: the fallback's own matrix
+    {
+        TestHost host;
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(a, b + 1));
+        Physics::IgnoreLayerCollision(a, b, true);
+        Physics::SetQueriesHitTriggers(false);
+        EXPECT_TRUE(Physics::GetIgnoreLayerCollision(a, b));
+    }
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(a, b));
+    EXPECT_TRUE(Physics::queriesHitTriggers());
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(a, b + 1));
+    {
+        TestHost next;
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(a, b));
+        EXPECT_TRUE(Physics::queriesHitTriggers());
+    }
+    Physics::IgnoreLayerCollision(a, b + 1, false);
+}
