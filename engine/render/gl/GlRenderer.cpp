@@ -110,6 +110,14 @@ struct GlRenderer::Impl {
         sceneTarget.Create(w, h);
     }
 
+    // The GPU copy of `mesh` when it is current; null when it must be uploaded.
+    GpuMesh* Uploaded(const Mesh& mesh) {
+        auto found = meshes.find(&mesh);
+        if (found == meshes.end()) return nullptr;
+        GpuMesh& g = found->second;
+        return g.vao && g.version == mesh.version() && !g.source.expired() ? &g : nullptr;
+    }
+
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
         GpuMesh& g = meshes[mesh.get()];
         if (g.vao && g.version == mesh->version() && !g.source.expired()) return &g;
@@ -473,7 +481,8 @@ void GlRenderer::Impl::DrawBucket(const CameraDraws& cam, const engine::DrawBuck
 
 void GlRenderer::Impl::SubmitBatch(const DrawItem& it, const DrawBatch& b, GLuint instanceVbo,
                                    RenderStats& stats) {
-    GpuMesh* gpu = Upload(it.renderer->filter()->sharedMesh());
+    GpuMesh* gpu = Uploaded(*it.mesh);
+    if (!gpu) gpu = Upload(it.renderer->filter()->sharedMesh());
     auto [first, count] = gpu->submeshes[it.submesh];
     glBindVertexArray(gpu->vao);
     void* firstIndex = reinterpret_cast<void*>(static_cast<size_t>(first) * 4);
