@@ -9,7 +9,6 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/core/SceneObject.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
