@@ -13,7 +13,8 @@
 // blended draws back to front, line renderers and debug lines. The lit shader is compiled per
 // feature set (texture, fog, point lights reaching the boxes, unlit), so each draw pays only
 // for what it shows. The picture is drawn at the render scale (QualitySettings) and scaled up
-// to the screen.
+// to the screen. The frame is first described as plain data (DrawList, built by
+// DrawListBuilder with no GL context) and then submitted pass by pass.
 // Screen captures asked for during a frame are written after that frame is drawn.
 #pragma once
 

@@ -25,6 +25,9 @@ public:
 
 private:
     struct Impl;
+    bool BeginFrame();
+    void Upscale(bool direct);
+
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<Impl> impl_;
     int sceneW_ = 0, sceneH_ = 0;
