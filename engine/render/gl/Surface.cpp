@@ -1,7 +1,7 @@
 #include "engine/render/gl/Surface.h"
 
-#include <epoxy/egl.h>
 #include <SDL2/SDL.h>
+#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
@@ -31,8 +31,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(Application::productName().c_str(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             error = SDL_GetError();
             return false;
@@ -44,7 +45,9 @@ public:
         }
         SDL_GL_MakeCurrent(window_, context_);
         vsync_ = SDL_GL_SetSwapInterval(1) == 0;
-        if (!vsync_) Log::Info("vsync not available (" + std::string(SDL_GetError()) + "): frames are paced at 60 per second");
+        if (!vsync_)
+            Log::Info("vsync not available (" + std::string(SDL_GetError()) +
+                      "): frames are paced at 60 per second");
         if (epoxy_gl_version() < 33) {
             error = "OpenGL 3.3 is not available";
             return false;
@@ -73,15 +76,22 @@ public:
     void Present() override {
         SDL_GL_SwapWindow(window_);
         if (vsync_) return;
-        // Without vsync a frame would spin as fast as it can: wait out the rest of 1/60 s.
-        uint64_t now = SDL_GetTicks64();
-        if (now < lastPresent_ + 16) SDL_Delay(static_cast<uint32_t>(lastPresent_ + 16 - now));
-        lastPresent_ = SDL_GetTicks64();
+        // Without vsync a frame would spin as fast as it can: sleep until the next 1/60 s
+        // deadline. Deadlines advance by exact sixtieths, so whole-millisecond sleeps still
+        // average 60 frames a second; a frame that fell more than one behind starts afresh.
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t period = freq / 60;
+        uint64_t now = SDL_GetPerformanceCounter();
+        if (nextPresent_ == 0 || now > nextPresent_ + period) nextPresent_ = now;
+        if (now < nextPresent_) SDL_Delay(static_cast<uint32_t>((nextPresent_ - now) * 1000 / freq));
+        while (SDL_GetPerformanceCounter() < nextPresent_) {
+        }
+        nextPresent_ += period;
     }
 
 private:
     bool vsync_ = false;
-    uint64_t lastPresent_ = 0;
+    uint64_t nextPresent_ = 0;  // performance-counter time the next frame may show
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     int w_ = 1, h_ = 1;
@@ -100,7 +110,8 @@ public:
     bool Open(int w, int h, std::string& error) {
         w_ = w;
         h_ = h;
-        auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        auto getDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!getDisplay) {
             error = "EGL has no platform displays";
             return false;
@@ -115,13 +126,20 @@ public:
             error = "EGL cannot bind OpenGL";
             return false;
         }
-        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint configAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                        EGL_OPENGL_BIT, EGL_NONE};
         EGLConfig config = nullptr;
         EGLint count = 0;
         eglChooseConfig(display_, configAttribs, &config, 1, &count);
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-        context_ = eglCreateContext(display_, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                         3,
+                                         EGL_CONTEXT_MINOR_VERSION,
+                                         3,
+                                         EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                         EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                         EGL_NONE};
+        context_ = eglCreateContext(display_, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
+                                    contextAttribs);
         if (context_ == EGL_NO_CONTEXT) {
             error = "cannot create an OpenGL 3.3 core context";
             return false;
