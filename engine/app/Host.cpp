@@ -148,6 +148,11 @@ bool Host::Start() {
     if (started_) return true;
     SceneManager::LoadBuildList();
     std::string first = config_.scene;
+    if (!first.empty() && SceneManager::BuildIndexOf(first) < 0) {
+        started_ = true;
+        Log::Error("cannot load scene \"" + first + "\": not a scene of the build list");
+        return false;
+    }
     if (first.empty() && !SceneManager::BuildList().empty()) first = SceneManager::BuildList().front();
     if (first.empty()) {
         started_ = true;
