@@ -164,6 +164,8 @@ bool Host::Start() {
 
 bool Host::StartWithScene(const Json& sceneFile, const std::string& name) {
     if (started_) return false;
+    // Scene names handed over in data are checked against the build list, so it is known here too.
+    if (Resources::Locate("build.json")) SceneManager::LoadBuildList();
     return Begin(name, &sceneFile);
 }
 

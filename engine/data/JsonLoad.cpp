@@ -74,9 +74,12 @@ int JsonDepth(std::string_view bytes, int limit, size_t* at) {
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
         if (c == '"') {
@@ -99,15 +102,17 @@ JsonResult ParseJson(std::string_view bytes, const std::string& file) {
     r.file = file;
     size_t at = 0;
     if (JsonDepth(bytes, kMaxJsonDepth, &at) > kMaxJsonDepth) {
-        r.reason = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels (" + LineAndColumn(bytes, at) + ")";
+        r.reason = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels (" +
+                   LineAndColumn(bytes, at) + ")";
         return r;
     }
     try {
         r.value = Json::parse(bytes.begin(), bytes.end());
     } catch (const Json::exception& e) {
         r.value = nullptr;
-        r.reason = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos ? "not valid JSON (empty)"
-                                                                                : "not valid JSON (" + Plain(e.what()) + ")";
+        r.reason = bytes.find_first_not_of(" \t\r\n") == std::string_view::npos
+                       ? "not valid JSON (empty)"
+                       : "not valid JSON (" + Plain(e.what()) + ")";
     }
     return r;
 }
@@ -135,7 +140,8 @@ bool JsonNumber(const Json& j, double& out) {
 
 bool JsonNumber(const Json& j, float& out) {
     double d = 0;
-    if (!JsonNumber(j, d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    if (!JsonNumber(j, d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+        return false;
     out = static_cast<float>(d);
     return true;
 }
@@ -154,7 +160,8 @@ bool JsonNumber(const Json& j, int& out) {
     double d = 0;
     if (!JsonNumber(j, d)) return false;
     d = std::trunc(d);
-    if (d < static_cast<double>(std::numeric_limits<int>::min()) || d > static_cast<double>(std::numeric_limits<int>::max()))
+    if (d < static_cast<double>(std::numeric_limits<int>::min()) ||
+        d > static_cast<double>(std::numeric_limits<int>::max()))
         return false;
     out = static_cast<int>(d);
     return true;

@@ -216,7 +216,8 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, Scene* scene, SceneObject
     } else {
         std::string name = "Object";
         if (!JsonString(node, "name", name))
-            Error(file, (parent ? ObjectPath(*parent) + "/" : std::string()) + "?: \"name\" must be a string");
+            Error(file, (parent ? ObjectPath(*parent) + ": a child's" : std::string("an object's")) +
+                            " \"name\" must be a string; \"Object\" used");
         o = SceneObject::NewDetached(name, scene, parent);
         ApplyCommon(node, *o, file);
     }
