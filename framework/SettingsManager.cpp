@@ -80,22 +80,25 @@ void SettingsManager::Save() {
 void SettingsManager::ClampToRanges(Settings& record) {
     Settings* const s = &record;
     const Settings defaults;
-    auto outside = [](const char* name, const std::string& was, const std::string& range, const std::string& used) {
-        engine::Log::Warning(std::string("settings: the stored ") + name + " " + was + " is outside " + range + "; " +
-                             used + " used");
+    auto outside = [](const char* name, const std::string& was, const std::string& range,
+                      const std::string& used) {
+        engine::Log::Warning(std::string("settings: the stored ") + name + " " + was + " is outside " +
+                             range + "; " + used + " used");
     };
     auto clampTo = [&](const char* name, float& v, float lo, float hi, float fallback) {
         const float was = v;
         v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
         if (!(v == was))
-            outside(name, std::to_string(was), std::to_string(lo) + " to " + std::to_string(hi), std::to_string(v));
+            outside(name, std::to_string(was), std::to_string(lo) + " to " + std::to_string(hi),
+                    std::to_string(v));
     };
     if (s->Language < 0 || s->Language >= Settings::kLanguageCount) {
-        outside("Language", std::to_string(s->Language), "0 to " + std::to_string(Settings::kLanguageCount - 1),
-                std::to_string(defaults.Language));
+        outside("Language", std::to_string(s->Language),
+                "0 to " + std::to_string(Settings::kLanguageCount - 1), std::to_string(defaults.Language));
         s->Language = defaults.Language;
     }
-    clampTo("CameraSpeed", s->CameraSpeed, Settings::kCameraSpeedMin, Settings::kCameraSpeedMax, defaults.CameraSpeed);
+    clampTo("CameraSpeed", s->CameraSpeed, Settings::kCameraSpeedMin, Settings::kCameraSpeedMax,
+            defaults.CameraSpeed);
     clampTo("Volume", s->Volume, 0, 1, defaults.Volume);
     clampTo("Volume_BGM", s->Volume_BGM, 0, 1, defaults.Volume_BGM);
     clampTo("Volume_SE", s->Volume_SE, 0, 1, defaults.Volume_SE);

@@ -41,7 +41,8 @@ bool ReadCurve(const Json& j, Curve3& out, const std::string& where, std::vector
         bool ok = k.is_array() && k.size() == 4;
         for (size_t c = 0; ok && c < 4; ++c) ok = JsonNumber(k[c], f[c]);
         if (!ok) {
-            errors.push_back(where + "[" + std::to_string(i) + "]: expected [time, x, y, z] (numbers that fit)");
+            errors.push_back(where + "[" + std::to_string(i) +
+                             "]: expected [time, x, y, z] (numbers that fit)");
             continue;
         }
         out.keys.push_back({f[0], {f[1], f[2], f[3]}});
@@ -89,7 +90,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
             clip->curves.push_back(std::move(bc));
         }
     }
-    if (auto it = j.find("rootMotion"); it != j.end() && !it->is_object()) errors.push_back(at + ": rootMotion: expected an object");
+    if (auto it = j.find("rootMotion"); it != j.end() && !it->is_object())
+        errors.push_back(at + ": rootMotion: expected an object");
     if (auto it = j.find("rootMotion"); it != j.end() && it->is_object()) {
         if (it->contains("position") && ReadCurve((*it)["position"], clip->rootPosition, at + ": rootMotion.position", errors))
             lastKey = std::max(lastKey, clip->rootPosition.keys.back().time);
@@ -98,7 +100,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
     }
     clip->length = lastKey;
     if (auto it = j.find("length"); it != j.end()) {
-        if (float length = 0; JsonNumber(*it, length) && length >= 0) clip->length = length;
+        if (float length = 0; JsonNumber(*it, length) && length >= 0)
+            clip->length = length;
         else errors.push_back(at + ": length: expected a number of seconds, 0 or more");
     }
     if (auto it = j.find("loop"); it != j.end() && it->is_boolean()) clip->loop = it->get<bool>();
@@ -126,12 +129,16 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
                 ev.normalizedTime = math::Clamp01(ev.normalizedTime);
             }
             if (e.contains("int") && e["int"].is_number_integer()) {
-                if (JsonNumber(e["int"], ev.intParameter)) ev.arg = AnimationEvent::Arg::Int;
-                else errors.push_back(where + ": int: number out of range");
+                if (JsonNumber(e["int"], ev.intParameter))
+                    ev.arg = AnimationEvent::Arg::Int;
+                else
+                    errors.push_back(where + ": int: number out of range");
             }
             if (e.contains("float") && e["float"].is_number()) {
-                if (JsonNumber(e["float"], ev.floatParameter)) ev.arg = AnimationEvent::Arg::Float;
-                else errors.push_back(where + ": float: number out of range");
+                if (JsonNumber(e["float"], ev.floatParameter))
+                    ev.arg = AnimationEvent::Arg::Float;
+                else
+                    errors.push_back(where + ": float: number out of range");
             }
             if (e.contains("string") && e["string"].is_string()) {
                 ev.arg = AnimationEvent::Arg::String;

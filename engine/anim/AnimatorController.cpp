@@ -212,7 +212,8 @@ struct Reader {
                     Error(bw, "expected an object with a type");
                     continue;
                 }
-                StateBehaviourEntry entry{b["type"].get<std::string>(), b.contains("fields") ? b["fields"] : Json::object()};
+                StateBehaviourEntry entry{b["type"].get<std::string>(),
+                                          b.contains("fields") ? b["fields"] : Json::object()};
                 if (!StateBehaviours::IsRegistered(entry.type)) {
                     Error(bw, "unknown state behaviour \"" + entry.type + "\"");
                     continue;
@@ -226,7 +227,8 @@ struct Reader {
         std::string where = "layers[" + std::to_string(index) + "]";
         if (!j.is_object()) return Error(where, "expected an object");
         AnimatorLayer layer;
-        layer.name = Str(j, "name", index == 0 ? std::string("Base Layer") : "Layer " + std::to_string(index));
+        layer.name =
+            Str(j, "name", index == 0 ? std::string("Base Layer") : "Layer " + std::to_string(index));
         layer.weight = index == 0 ? 1.0f : math::Clamp01(Num(j, "weight", 1));
         std::string blending = "override";
         if (!JsonString(j, "blending", blending)) blending = "(not a string)";

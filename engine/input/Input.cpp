@@ -277,7 +277,11 @@ bool Input::LoadAxes(const Json& table, const std::string& file) {
             a.type = InputAxis::Type::Mouse;
             a.sensitivity = 0.1f;
             std::string ax = "x";
-            a.mouseAxis = !JsonString(e, "axis", ax) ? -1 : ax == "x" ? 0 : ax == "y" ? 1 : ax == "wheel" ? 2 : -1;
+            a.mouseAxis = !JsonString(e, "axis", ax) ? -1
+                          : ax == "x"                ? 0
+                          : ax == "y"                ? 1
+                          : ax == "wheel"            ? 2
+                                                     : -1;
             if (a.mouseAxis < 0) {
                 bad(i, "mouse \"axis\" must be x, y or wheel");
                 continue;

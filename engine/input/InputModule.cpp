@@ -121,7 +121,8 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
             continue;
         }
         if (e.contains("control") && e["control"].is_string()) ev.control = e["control"].get<std::string>();
-        else if (int id = 0; e.contains("control") && e["control"].is_number_integer() && JsonNumber(e["control"], id))
+        else if (int id = 0;
+                 e.contains("control") && e["control"].is_number_integer() && JsonNumber(e["control"], id))
             ev.control = std::to_string(id);
         else {
             bad("needs a \"control\"");

@@ -72,7 +72,8 @@ Scene* Activate(const std::string& name, LoadSceneMode mode, const Json& file) {
 // scenes); a path ("../build") never names a scene.
 bool SceneExists(const std::string& name) {
     if (SceneManager::BuildIndexOf(name) >= 0) return true;
-    const bool plain = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    const bool plain =
+        !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
     return plain && Resources::Locate(SceneFile(name)).has_value();
 }
 }  // namespace

@@ -143,7 +143,8 @@ TEST_F(SettingsManagerTest, StoredValuesOutOfRangeAreAppliedAsValidOnes) {
     EXPECT_EQ(s->CameraDistance, CameraShake::kMinDistance);
     EXPECT_TRUE(s->CameraInverse_X);  // a valid neighbour is kept as stored
     EXPECT_EQ(s->Volume_BGM, 0.5f);
-    for (const char* name : {"CameraSpeed", "CameraDistance", "Volume ", "Volume_SE", "Language", "ResoIndex"})
+    for (const char* name :
+         {"CameraSpeed", "CameraDistance", "Volume ", "Volume_SE", "Language", "ResoIndex"})
         EXPECT_TRUE(host->Logged(std::string("settings: the stored ") + name)) << name;
     EXPECT_FALSE(host->Logged("the stored Volume_BGM"));
     EXPECT_EQ(s->ResoIndex, 0);

@@ -121,8 +121,8 @@ TEST_F(SaveFileTest, UnreadableFileIsMovedAsideWholeAndDefaultsAreUsed) {
         R"({"a": 1, "b": [1, 2)",  // truncated
         "not json at all",
         "",
-        R"([1, 2, 3])",            // JSON, but not keys and values
-        "{\"a\": \"\xff\xfe\"}",   // not UTF-8
+        R"([1, 2, 3])",           // JSON, but not keys and values
+        "{\"a\": \"\xff\xfe\"}",  // not UTF-8
         "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}",  // nested too deep
         "{\"b\": " + std::string(257, '[') + std::string(257, ']') + ", \"a\": 1}",
     };
@@ -154,7 +154,8 @@ TEST_F(SaveFileTest, AFolderInPlaceOfTheFilesIsMovedAsideWholeAndTheDepthLimitSt
         auto aside = dir.Matching(std::string(name) + ".corrupt-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_TRUE(std::filesystem::is_directory(aside[0]));
-        EXPECT_TRUE(host.Logged(std::string(name) + " cannot be read (not a regular file (a folder or a device))"));
+        EXPECT_TRUE(
+            host.Logged(std::string(name) + " cannot be read (not a regular file (a folder or a device))"));
     }
     EXPECT_EQ(dir.Read(dir.Matching("save.json.corrupt-")[0].filename().string() + "/keep.txt"), "mine");
     EXPECT_TRUE(SaveFile::Save("a", 6));
