@@ -38,7 +38,9 @@ void LoadSceneAcync::StartButtonPressed() {
 
 engine::Routine LoadSceneAcync::LoadRoutine() {
     engine::Log::Print("sceneName : " + sceneName);
-    asyncLoad = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
+    // The hand-over is stored data: only a scene of the build list is taken from it.
+    if (engine::SceneManager::BuildIndexOf(sceneName) >= 0)
+        asyncLoad = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
     if (!asyncLoad && sceneName != SceneName::Title) {
         // An unknown target would leave the game here for good, with every later change
         // ignored: go back to the title instead.

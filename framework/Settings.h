@@ -20,6 +20,8 @@ struct Settings {
     float CameraDistance = 0;  // extra camera distance
 
     static constexpr int kLanguageCount = 4;
+    // The camera speed's range; a stored value outside it is clamped when applied.
+    static constexpr float kCameraSpeedMin = 0, kCameraSpeedMax = 10;
 
     static void Describe(engine::Schema<Settings>& s);
 };

@@ -58,6 +58,7 @@ Settings* SettingsManager::DSettings() {
             engine::Log::Print("データがあった", m);
         else
             loaded.Inithialized = true;
+        ClampToRanges(loaded);
         m->dSettings = loaded;
         engine::Log::Print("Load Settings", m);
     }
@@ -81,16 +82,47 @@ void SettingsManager::Save() {
     engine::SaveFile::Save(SaveKeyUtility::SettingsKey, *s);
 }
 
+// A stored value outside its range (an old or edited file) is taken as the nearest valid one,
+// with a warning, so the settings screen never indexes past its lists and the camera never
+// turns by a value no slider gives.
+void SettingsManager::ClampToRanges(Settings& record) {
+    Settings* const s = &record;
+    const Settings defaults;
+    auto outside = [](const char* name, const std::string& was, const std::string& range,
+                      const std::string& used) {
+        engine::Log::Warning(std::string("settings: the stored ") + name + " " + was + " is outside " +
+                             range + "; " + used + " used");
+    };
+    auto clampTo = [&](const char* name, float& v, float lo, float hi, float fallback) {
+        const float was = v;
+        v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+        if (!(v == was))
+            outside(name, std::to_string(was), std::to_string(lo) + " to " + std::to_string(hi),
+                    std::to_string(v));
+    };
+    if (s->Language < 0 || s->Language >= Settings::kLanguageCount) {
+        outside("Language", std::to_string(s->Language),
+                "0 to " + std::to_string(Settings::kLanguageCount - 1), std::to_string(defaults.Language));
+        s->Language = defaults.Language;
+    }
+    clampTo("CameraSpeed", s->CameraSpeed, Settings::kCameraSpeedMin, Settings::kCameraSpeedMax,
+            defaults.CameraSpeed);
+    clampTo("Volume", s->Volume, 0, 1, defaults.Volume);
+    clampTo("Volume_BGM", s->Volume_BGM, 0, 1, defaults.Volume_BGM);
+    clampTo("Volume_SE", s->Volume_SE, 0, 1, defaults.Volume_SE);
+    clampTo("CameraDistance", s->CameraDistance, CameraShake::kMinDistance, CameraShake::kMaxDistance,
+            defaults.CameraDistance);
+    if (s->ResoIndex < 0 || s->ResoIndex >= static_cast<int>(ResolitionScaleList.size())) {
+        outside("ResoIndex", std::to_string(s->ResoIndex),
+                "0 to " + std::to_string(static_cast<int>(ResolitionScaleList.size()) - 1), "0");
+        s->ResoIndex = 0;
+    }
+}
+
 void SettingsManager::ApplySettings() {
     Settings* s = DSettings();
     if (!s) return;
-    // A stored value outside its range (an old or edited file) is taken as the nearest valid
-    // one, so the settings screen never indexes past its lists.
-    if (s->Language < 0 || s->Language >= Settings::kLanguageCount) s->Language = Settings{}.Language;
-    auto clamp01 = [](float& v, float fallback) { v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : fallback; };
-    clamp01(s->Volume, Settings{}.Volume);
-    clamp01(s->Volume_BGM, Settings{}.Volume_BGM);
-    clamp01(s->Volume_SE, Settings{}.Volume_SE);
+    ClampToRanges(*s);
 
     // The language of that place in the language list, when the localisation table has it.
     static const char* const kLanguageList[Settings::kLanguageCount] = {"English", "日本語", "繁體中文", "简体中文"};

@@ -37,4 +37,7 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    static void ClampToRanges(Settings& record);  // with a warning for each value moved
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/data/JsonLoad.h"
+
 namespace engine {
 
 Vector3 Curve3::Sample(float time) const {
@@ -35,13 +37,15 @@ bool ReadCurve(const Json& j, Curve3& out, const std::string& where, std::vector
     out.keys.clear();
     for (size_t i = 0; i < j.size(); ++i) {
         const Json& k = j[i];
+        float f[4] = {};
         bool ok = k.is_array() && k.size() == 4;
-        for (size_t c = 0; ok && c < 4; ++c) ok = k[c].is_number();
+        for (size_t c = 0; ok && c < 4; ++c) ok = JsonNumber(k[c], f[c]);
         if (!ok) {
-            errors.push_back(where + "[" + std::to_string(i) + "]: expected [time, x, y, z]");
+            errors.push_back(where + "[" + std::to_string(i) +
+                             "]: expected [time, x, y, z] (numbers that fit)");
             continue;
         }
-        out.keys.push_back({k[0].get<float>(), {k[1].get<float>(), k[2].get<float>(), k[3].get<float>()}});
+        out.keys.push_back({f[0], {f[1], f[2], f[3]}});
     }
     std::stable_sort(out.keys.begin(), out.keys.end(),
                      [](const Keyframe3& a, const Keyframe3& b) { return a.time < b.time; });
@@ -69,8 +73,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
                 continue;
             }
             BoneCurve bc;
-            bc.path = c.value("path", std::string());
-            std::string prop = c.value("property", std::string());
+            std::string prop;
+            if (!JsonString(c, "path", bc.path) || !JsonString(c, "property", prop)) {
+                errors.push_back(where + ": \"path\" and \"property\" must be strings");
+                continue;
+            }
             if (prop == "localPosition" || prop == "position") bc.channel = ClipChannel::Position;
             else if (prop == "localRotation" || prop == "rotation" || prop == "localEulerAngles") bc.channel = ClipChannel::Rotation;
             else if (prop == "localScale" || prop == "scale") bc.channel = ClipChannel::Scale;
@@ -83,6 +90,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
             clip->curves.push_back(std::move(bc));
         }
     }
+    if (auto it = j.find("rootMotion"); it != j.end() && !it->is_object())
+        errors.push_back(at + ": rootMotion: expected an object");
     if (auto it = j.find("rootMotion"); it != j.end() && it->is_object()) {
         if (it->contains("position") && ReadCurve((*it)["position"], clip->rootPosition, at + ": rootMotion.position", errors))
             lastKey = std::max(lastKey, clip->rootPosition.keys.back().time);
@@ -91,7 +100,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
     }
     clip->length = lastKey;
     if (auto it = j.find("length"); it != j.end()) {
-        if (it->is_number() && it->get<float>() >= 0) clip->length = it->get<float>();
+        if (float length = 0; JsonNumber(*it, length) && length >= 0)
+            clip->length = length;
         else errors.push_back(at + ": length: expected a number of seconds, 0 or more");
     }
     if (auto it = j.find("loop"); it != j.end() && it->is_boolean()) clip->loop = it->get<bool>();
@@ -105,10 +115,11 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
             }
             AnimationEvent ev;
             ev.function = e["function"].get<std::string>();
-            if (e.contains("normalizedTime") && e["normalizedTime"].is_number()) {
-                ev.normalizedTime = e["normalizedTime"].get<float>();
-            } else if (e.contains("time") && e["time"].is_number()) {
-                ev.normalizedTime = clip->length > 0 ? e["time"].get<float>() / clip->length : 0;
+            float time = 0;
+            if (e.contains("normalizedTime") && JsonNumber(e["normalizedTime"], time)) {
+                ev.normalizedTime = time;
+            } else if (e.contains("time") && JsonNumber(e["time"], time)) {
+                ev.normalizedTime = clip->length > 0 ? time / clip->length : 0;
             } else {
                 errors.push_back(where + ": needs \"normalizedTime\" or \"time\"");
                 continue;
@@ -118,12 +129,16 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
                 ev.normalizedTime = math::Clamp01(ev.normalizedTime);
             }
             if (e.contains("int") && e["int"].is_number_integer()) {
-                ev.arg = AnimationEvent::Arg::Int;
-                ev.intParameter = e["int"].get<int>();
+                if (JsonNumber(e["int"], ev.intParameter))
+                    ev.arg = AnimationEvent::Arg::Int;
+                else
+                    errors.push_back(where + ": int: number out of range");
             }
             if (e.contains("float") && e["float"].is_number()) {
-                ev.arg = AnimationEvent::Arg::Float;
-                ev.floatParameter = e["float"].get<float>();
+                if (JsonNumber(e["float"], ev.floatParameter))
+                    ev.arg = AnimationEvent::Arg::Float;
+                else
+                    errors.push_back(where + ": float: number out of range");
             }
             if (e.contains("string") && e["string"].is_string()) {
                 ev.arg = AnimationEvent::Arg::String;

@@ -4,6 +4,7 @@
 
 #include "engine/anim/StateBehaviour.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
@@ -48,7 +49,13 @@ void Report(const std::vector<std::string>& errors) {
 
 float Num(const Json& j, const char* key, float fallback) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+    float v = fallback;
+    return it != j.end() && JsonNumber(*it, v) ? v : fallback;
+}
+// A string member, or `fallback` when it is absent or of another type.
+std::string Str(const Json& j, const char* key, std::string fallback) {
+    std::string v = fallback;
+    return JsonString(j, key, v) ? v : fallback;
 }
 bool Flag(const Json& j, const char* key, bool fallback) {
     auto it = j.find(key);
@@ -73,7 +80,8 @@ struct Reader {
             }
             AnimatorParameter ap;
             ap.name = p["name"].get<std::string>();
-            std::string type = p.value("type", std::string("float"));
+            std::string type = "float";
+            if (!JsonString(p, "type", type)) type = "(not a string)";
             if (type == "float") ap.type = AnimatorParameterType::Float;
             else if (type == "int") ap.type = AnimatorParameterType::Int;
             else if (type == "bool") ap.type = AnimatorParameterType::Bool;
@@ -88,10 +96,8 @@ struct Reader {
             }
             if (auto d = p.find("default"); d != p.end()) {
                 if (d->is_boolean()) ap.defaultBool = d->get<bool>();
-                else if (d->is_number()) {
-                    ap.defaultFloat = d->get<float>();
-                    ap.defaultInt = d->get<int>();
-                }
+                else if (!JsonNumber(*d, ap.defaultFloat) || !JsonNumber(*d, ap.defaultInt))
+                    Error(where, "default: not a number that fits");
             }
             c.parameters.push_back(std::move(ap));
         }
@@ -110,7 +116,8 @@ struct Reader {
         }
         AnimatorParameterType type = c.parameters[out.parameter].type;
         bool boolish = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
-        std::string mode = j.value("mode", std::string(boolish ? "if" : ""));
+        std::string mode = boolish ? "if" : "";
+        if (!JsonString(j, "mode", mode)) mode = "(not a string)";
         if (mode == "if" || mode == "true" || mode == "trigger") out.mode = ConditionMode::If;
         else if (mode == "ifNot" || mode == "false") out.mode = ConditionMode::IfNot;
         else if (mode == "greater") out.mode = ConditionMode::Greater;
@@ -160,7 +167,8 @@ struct Reader {
         t.fixedDuration = Flag(j, "fixedDuration", t.fixedDuration);
         t.offset = Num(j, "offset", 0);
         t.canTransitionToSelf = Flag(j, "canTransitionToSelf", true);
-        std::string intr = j.value("interruption", std::string("none"));
+        std::string intr = "none";
+        if (!JsonString(j, "interruption", intr)) intr = "(not a string)";
         if (intr == "none") t.interruption = InterruptionSource::None;
         else if (intr == "source") t.interruption = InterruptionSource::Source;
         else if (intr == "destination") t.interruption = InterruptionSource::Destination;
@@ -175,7 +183,7 @@ struct Reader {
     void ReadState(const Json& j, const std::string& layerName, AnimatorState& s, const std::string& where) {
         s.nameHash = AnimatorStringToHash(s.name);
         s.fullPathHash = AnimatorStringToHash(layerName + "." + s.name);
-        s.tag = j.value("tag", std::string());
+        if (!JsonString(j, "tag", s.tag)) Error(where, "tag: expected a string");
         s.tagHash = AnimatorStringToHash(s.tag);
         if (auto it = j.find("clip"); it != j.end() && !it->is_null()) {
             if (it->is_string()) {
@@ -204,7 +212,8 @@ struct Reader {
                     Error(bw, "expected an object with a type");
                     continue;
                 }
-                StateBehaviourEntry entry{b["type"].get<std::string>(), b.value("fields", Json::object())};
+                StateBehaviourEntry entry{b["type"].get<std::string>(),
+                                          b.contains("fields") ? b["fields"] : Json::object()};
                 if (!StateBehaviours::IsRegistered(entry.type)) {
                     Error(bw, "unknown state behaviour \"" + entry.type + "\"");
                     continue;
@@ -218,9 +227,11 @@ struct Reader {
         std::string where = "layers[" + std::to_string(index) + "]";
         if (!j.is_object()) return Error(where, "expected an object");
         AnimatorLayer layer;
-        layer.name = j.value("name", index == 0 ? std::string("Base Layer") : "Layer " + std::to_string(index));
+        layer.name =
+            Str(j, "name", index == 0 ? std::string("Base Layer") : "Layer " + std::to_string(index));
         layer.weight = index == 0 ? 1.0f : math::Clamp01(Num(j, "weight", 1));
-        std::string blending = j.value("blending", std::string("override"));
+        std::string blending = "override";
+        if (!JsonString(j, "blending", blending)) blending = "(not a string)";
         if (blending != "override") Error(where, "blending \"" + blending + "\" is not supported; override used");
         const Json* states = j.contains("states") && j["states"].is_array() ? &j["states"] : nullptr;
         // Names first, so transitions may point at states listed later.
@@ -295,7 +306,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
         Log::Error("animator controller " + (error.empty() ? path : error));
         return nullptr;
     }
-    auto c = FromJson(*j, path);
+    std::shared_ptr<const AnimatorController> c;
+    try {
+        c = FromJson(*j, path);
+    } catch (const Json::exception& e) {  // a value of a type nobody checked: no controller
+        Log::Error("animator controller " + path + ": " + e.what());
+    }
     cache.controllers.emplace(path, c);
     return c;
 }
@@ -310,7 +326,12 @@ std::shared_ptr<const AnimationClip> AnimatorController::LoadClip(const std::str
         return nullptr;
     }
     std::vector<std::string> errors;
-    std::shared_ptr<const AnimationClip> clip = AnimationClip::FromJson(*j, path, errors);
+    std::shared_ptr<const AnimationClip> clip;
+    try {
+        clip = AnimationClip::FromJson(*j, path, errors);
+    } catch (const Json::exception& e) {  // a value of a type nobody checked: no clip
+        errors.push_back("animation clip " + path + ": " + e.what());
+    }
     Report(errors);
     cache.clips.emplace(path, clip);
     return clip;

@@ -154,6 +154,11 @@ bool Host::Start() {
     if (started_) return true;
     SceneManager::LoadBuildList();
     std::string first = config_.scene;
+    if (!first.empty() && SceneManager::BuildIndexOf(first) < 0) {
+        started_ = true;
+        Log::Error("cannot load scene \"" + first + "\": not a scene of the build list");
+        return false;
+    }
     if (first.empty() && !SceneManager::BuildList().empty()) first = SceneManager::BuildList().front();
     if (first.empty()) {
         started_ = true;
@@ -165,6 +170,8 @@ bool Host::Start() {
 
 bool Host::StartWithScene(const Json& sceneFile, const std::string& name) {
     if (started_) return false;
+    // Scene names handed over in data are checked against the build list, so it is known here too.
+    if (Resources::Locate("build.json")) SceneManager::LoadBuildList();
     return Begin(name, &sceneFile);
 }
 

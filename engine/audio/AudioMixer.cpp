@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
@@ -58,8 +59,9 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, std::string path
         for (const auto& other : mixer->groups_)
             if (other.name_ == group.name_) return fail(where + ": group \"" + group.name_ + "\" named twice");
         if (g.contains("volume")) {
-            if (!g["volume"].is_number()) return fail(where + ".volume: expected decibels");
-            group.volumeDb_ = std::clamp(g["volume"].get<float>(), kMinDb, kMaxDb);
+            double db = 0;
+            if (!JsonNumber(g["volume"], db)) return fail(where + ".volume: expected decibels");
+            group.volumeDb_ = static_cast<float>(std::clamp(db, double{kMinDb}, double{kMaxDb}));
         }
         if (g.contains("exposed")) {
             if (!g["exposed"].is_string()) return fail(where + ".exposed: expected a parameter name");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
@@ -99,13 +100,13 @@ Event<>& Localization::onLanguageChanged() { return S().changed; }
 
 bool Localization::LoadFromJson(const std::string& text, const std::string& source) {
     State& s = S();
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Warning(source + ": not valid JSON");
+    JsonResult parsed = ParseJson(text, source);
+    if (!parsed.ok()) {
+        Log::Warning(parsed.error());
         return false;
     }
     State fresh;
-    if (!Parse(j, source, fresh)) return false;
+    if (!Parse(parsed.value, source, fresh)) return false;
     s.loaded = true;
     s.languages = std::move(fresh.languages);
     s.entries = std::move(fresh.entries);

@@ -1,10 +1,9 @@
 #include "engine/data/Resources.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 
 namespace engine {
 
@@ -44,15 +43,12 @@ const Json* Resources::LoadJson(std::string_view relativePath, std::string* erro
         if (error) *error = std::string(relativePath) + ": no such file under the asset folders";
         return nullptr;
     }
-    std::ifstream in(*path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        if (error) *error = path->string() + ": not valid JSON";
+    JsonResult parsed = ReadJsonFile(*path);
+    if (!parsed.ok()) {
+        if (error) *error = parsed.error();
         return nullptr;
     }
-    auto owned = std::make_unique<Json>(std::move(parsed));
+    auto owned = std::make_unique<Json>(std::move(parsed.value));
     const Json* out = owned.get();
     c.json.emplace(std::string(relativePath), std::move(owned));
     return out;

@@ -7,15 +7,24 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/data/JsonLoad.h"
 
 namespace engine {
 
 namespace {
 constexpr int kMaxTemplateDepth = 16;
+// Deeper trees are refused (their files are also capped in depth when parsed): building
+// recurses once per level.
+constexpr int kMaxObjectDepth = 128;
 
 std::string ObjectPath(const SceneObject& o) {
-    std::string path = o.name();
-    for (const SceneObject* p = o.parent(); p; p = p->parent()) path = p->name() + "/" + path;
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* p = &o; p; p = p->parent()) chain.push_back(p);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->name();
+    }
     return path;
 }
 
@@ -39,8 +48,16 @@ std::vector<SceneObject*> SceneBuilder::BuildScene(const Json& sceneFile, Scene*
     }
     int scope = static_cast<int>(scopes_.size());
     scopes_.emplace_back();
-    for (const Json& node : sceneFile["objects"]) {
-        if (SceneObject* o = BuildNode(node, scene, nullptr, scope, file, 0)) {
+    const Json& objects = sceneFile["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SceneObject* o = nullptr;
+        try {
+            o = BuildNode(objects[i], scene, nullptr, scope, file, 0);
+        } catch (const Json::exception& e) {  // a value of a type nobody checked: skip that object
+            level_ = 0;
+            Error(file, "objects[" + std::to_string(i) + "]: " + e.what());
+        }
+        if (o) {
             o->suspended_ = true;
             roots.push_back(o);
             tops_.emplace_back(o);
@@ -53,7 +70,13 @@ std::vector<SceneObject*> SceneBuilder::BuildScene(const Json& sceneFile, Scene*
 SceneObject* SceneBuilder::BuildObject(const Json& node, Scene* scene, SceneObject* parent, const std::string& file) {
     int scope = static_cast<int>(scopes_.size());
     scopes_.emplace_back();
-    SceneObject* o = BuildNode(node, scene, parent, scope, file, 0);
+    SceneObject* o = nullptr;
+    try {
+        o = BuildNode(node, scene, parent, scope, file, 0);
+    } catch (const Json::exception& e) {
+        level_ = 0;
+        Error(file, e.what());
+    }
     if (o) {
         o->suspended_ = true;
         tops_.emplace_back(o);
@@ -136,7 +159,11 @@ void SceneBuilder::ApplyModify(const Json& list, SceneObject& root, int scope, c
     }
     for (const Json& m : list) {
         if (!m.is_object()) continue;
-        std::string path = m.value("path", std::string());
+        std::string path;
+        if (!JsonString(m, "path", path)) {
+            Error(file, ObjectPath(root) + ": modify: \"path\" must be a string");
+            continue;
+        }
         Transform* t = root.transform_->Find(path);
         if (!t) {
             Error(file, ObjectPath(root) + ": modify: no object \"" + path + "\" in the template");
@@ -194,15 +221,24 @@ SceneObject* SceneBuilder::BuildNode(const Json& node, Scene* scene, SceneObject
         ApplyCommon(node, *o, file);
         if (auto m = node.find("modify"); m != node.end()) ApplyModify(*m, *o, scope, file);
     } else {
-        o = SceneObject::NewDetached(node.value("name", std::string("Object")), scene, parent);
+        std::string name = "Object";
+        if (!JsonString(node, "name", name))
+            Error(file, (parent ? ObjectPath(*parent) + ": a child's" : std::string("an object's")) +
+                            " \"name\" must be a string; \"Object\" used");
+        o = SceneObject::NewDetached(name, scene, parent);
         ApplyCommon(node, *o, file);
     }
     if (auto c = node.find("components"); c != node.end()) AddComponents(*c, *o, scope, file);
     if (auto ch = node.find("children"); ch != node.end()) {
         if (!ch->is_array()) {
             Error(file, ObjectPath(*o) + ": \"children\" must be a list");
+        } else if (!ch->empty() && level_ >= kMaxObjectDepth) {
+            Error(file, ObjectPath(*o) + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                            " levels; the children are left out");
         } else {
+            ++level_;
             for (const Json& child : *ch) BuildNode(child, scene, o, scope, file, depth);
+            --level_;
         }
     }
     return o;
@@ -263,7 +299,11 @@ void SceneBuilder::Finish() {
         ctx.self = job.self.Get();
         ctx.scope = job.scope;
         ctx.resolve = [this](const std::string& p, SceneObject* from, int scope) { return Resolve(p, from, scope); };
-        ReadFields(*job.schema, c, *job.fields, ctx);
+        try {
+            ReadFields(*job.schema, c, *job.fields, ctx);
+        } catch (const Json::exception& e) {
+            ctx.Error(e.what());
+        }
     }
     jobs_.clear();
     // Every new object is active before the first Awake runs, so lookups from Awake see them all.

@@ -77,6 +77,7 @@ private:
     std::vector<FieldJob> jobs_;
     std::vector<Ref<SceneObject>> tops_;
     std::vector<std::string> errors_;
+    int level_ = 0;  // how deep below the built roots BuildNode is
 };
 
 // A copy of a template as a root of the active scene or a child of `parent`, awake.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 
 namespace engine {
 
@@ -42,11 +43,10 @@ bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, siz
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            ctx.Error("expected numbers");
+        if (!JsonNumber(j[i], out[i])) {
+            ctx.Error(j[i].is_number() ? "number out of range" : "expected numbers");
             return false;
         }
-        out[i] = j[i].get<float>();
     }
     if (count) *count = j.size();
     return true;

@@ -438,7 +438,10 @@ struct Codec<Ref<T>> {
         }
         if (j.is_object() && j.contains("$handle")) {  // a live object (copies only)
             const Json& h = j["$handle"];
-            Object* o = h.is_array() && h.size() == 2
+            auto part = [](const Json& n) {
+                return n.is_number_unsigned() && n.get<uint64_t>() <= UINT32_MAX;
+            };
+            Object* o = h.is_array() && h.size() == 2 && part(h[0]) && part(h[1])
                             ? Object::FromHandle(h[0].get<uint32_t>(), h[1].get<uint32_t>())
                             : nullptr;
             v.Reset(dynamic_cast<T*>(o));

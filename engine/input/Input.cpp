@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 
 namespace engine {
 
@@ -246,7 +247,11 @@ bool Input::LoadAxes(const Json& table, const std::string& file) {
         }
         InputAxis a;
         a.name = e["name"].get<std::string>();
-        std::string type = e.value("type", std::string("key"));
+        std::string type = "key";
+        if (!JsonString(e, "type", type)) {
+            bad(i, "\"type\" must be key, mouse or pad");
+            continue;
+        }
         bool entryOk = true;
         auto key = [&](const char* field, KeyCode& out) {
             if (!e.contains(field)) return;
@@ -257,11 +262,9 @@ bool Input::LoadAxes(const Json& table, const std::string& file) {
         };
         auto number = [&](const char* field, float& out) {
             if (!e.contains(field)) return;
-            if (!e[field].is_number()) {
-                bad(i, std::string("\"") + field + "\" must be a number");
+            if (!JsonNumber(e[field], out)) {
+                bad(i, std::string("\"") + field + "\" must be a number that fits");
                 entryOk = false;
-            } else {
-                out = e[field].get<float>();
             }
         };
         if (type == "key") {
@@ -273,8 +276,12 @@ bool Input::LoadAxes(const Json& table, const std::string& file) {
         } else if (type == "mouse") {
             a.type = InputAxis::Type::Mouse;
             a.sensitivity = 0.1f;
-            std::string ax = e.value("axis", std::string("x"));
-            a.mouseAxis = ax == "x" ? 0 : ax == "y" ? 1 : ax == "wheel" ? 2 : -1;
+            std::string ax = "x";
+            a.mouseAxis = !JsonString(e, "axis", ax) ? -1
+                          : ax == "x"                ? 0
+                          : ax == "y"                ? 1
+                          : ax == "wheel"            ? 2
+                                                     : -1;
             if (a.mouseAxis < 0) {
                 bad(i, "mouse \"axis\" must be x, y or wheel");
                 continue;
@@ -283,14 +290,18 @@ bool Input::LoadAxes(const Json& table, const std::string& file) {
             a.type = InputAxis::Type::Pad;
             a.sensitivity = 1;
             a.dead = 0.19f;
-            a.padAxis = PadAxisFromName(e.value("axis", std::string()));
+            std::string ax;
+            a.padAxis = JsonString(e, "axis", ax) ? PadAxisFromName(ax) : GamepadAxis::Count;
             if (a.padAxis == GamepadAxis::Count) {
                 bad(i, "pad \"axis\" must be leftx, lefty, rightx, righty, lefttrigger or righttrigger");
                 continue;
             }
-            float pad = 0;
-            number("pad", pad);
-            a.pad = std::clamp(static_cast<int>(pad), 0, kMaxPads);
+            int pad = 0;
+            if (e.contains("pad") && !JsonNumber(e["pad"], pad)) {
+                bad(i, "\"pad\" must be a number that fits");
+                entryOk = false;
+            }
+            a.pad = std::clamp(pad, 0, kMaxPads);
         } else {
             bad(i, "\"type\" must be key, mouse or pad");
             continue;

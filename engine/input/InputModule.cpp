@@ -2,9 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include <fstream>
-
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -111,7 +110,8 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
             continue;
         }
         ev.frame = e["frame"].get<uint64_t>();
-        std::string device = e.value("device", std::string());
+        std::string device;
+        JsonString(e, "device", device);
         if (device == "keyboard") ev.device = InputEvent::Device::Keyboard;
         else if (device == "mouse") ev.device = InputEvent::Device::Mouse;
         else if (device == "pad") ev.device = InputEvent::Device::Pad;
@@ -121,23 +121,18 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
             continue;
         }
         if (e.contains("control") && e["control"].is_string()) ev.control = e["control"].get<std::string>();
-        else if (e.contains("control") && e["control"].is_number_integer()) ev.control = std::to_string(e["control"].get<int>());
+        else if (int id = 0;
+                 e.contains("control") && e["control"].is_number_integer() && JsonNumber(e["control"], id))
+            ev.control = std::to_string(id);
         else {
             bad("needs a \"control\"");
             continue;
         }
-        auto num = [&](const char* k, float& v) {
-            if (!e.contains(k)) return true;
-            if (!e[k].is_number() || !std::isfinite(e[k].get<double>())) return false;
-            v = e[k].get<float>();
-            return true;
-        };
-        float pad = 0;
-        if (!num("value", ev.value) || !num("x", ev.x) || !num("y", ev.y) || !num("pad", pad)) {
-            bad("\"value\", \"x\", \"y\" and \"pad\" must be numbers");
+        auto num = [&](const char* k, auto& v) { return !e.contains(k) || JsonNumber(e[k], v); };
+        if (!num("value", ev.value) || !num("x", ev.x) || !num("y", ev.y) || !num("pad", ev.pad)) {
+            bad("\"value\", \"x\", \"y\" and \"pad\" must be numbers that fit");
             continue;
         }
-        ev.pad = static_cast<int>(pad);
         if (ev.device == InputEvent::Device::Pad && (ev.pad < 0 || ev.pad >= Input::kMaxPads)) {
             bad("\"pad\" must be 0 to " + std::to_string(Input::kMaxPads - 1));
             continue;
@@ -170,16 +165,12 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
 }
 
 bool InputScript::Load(const std::string& path, std::vector<InputEvent>& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open " + path;
+    JsonResult parsed = ReadJsonFile(path);
+    if (!parsed.ok()) {
+        error = parsed.read == FileRead::Missing ? "cannot open " + path : parsed.error();
         return false;
     }
-    Json j = Json::parse(in, nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
+    const Json& j = parsed.value;
     if (!j.is_array()) {
         error = path + ": an input script is a list of events";
         return false;

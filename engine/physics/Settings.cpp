@@ -4,6 +4,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
@@ -21,8 +22,8 @@ void PhysicsWorldImpl::LoadSettings() {
     }
     auto layerOf = [](const Json& v) -> int {
         if (v.is_number_integer()) {
-            int l = v.get<int>();
-            return l >= 0 && l < 32 ? l : -1;
+            int l = -1;
+            return JsonNumber(v, l) && l >= 0 && l < 32 ? l : -1;
         }
         if (v.is_string()) return Layers::NameToLayer(v.get<std::string>());
         return -1;
@@ -56,9 +57,10 @@ void PhysicsWorldImpl::LoadSettings() {
         }
     }
     if (auto it = j->find("gravity"); it != j->end()) {
-        if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() &&
-            (*it)[2].is_number())
-            SetGravity({(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()});
+        Vector3 g;
+        if (it->is_array() && it->size() == 3 && JsonNumber((*it)[0], g.x) && JsonNumber((*it)[1], g.y) &&
+            JsonNumber((*it)[2], g.z))
+            SetGravity(g);
         else
             Log::Error("physics.json: gravity: expected [x, y, z]");
     }

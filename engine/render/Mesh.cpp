@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
@@ -237,8 +238,9 @@ bool ReadNumbers(const Json& j, std::vector<float>& out) {
     if (!j.is_array()) return false;
     out.reserve(j.size());
     for (const auto& e : j) {
-        if (!e.is_number()) return false;
-        out.push_back(e.get<float>());
+        float f = 0;
+        if (!JsonNumber(e, f)) return false;
+        out.push_back(f);
     }
     return true;
 }

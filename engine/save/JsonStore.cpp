@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/platform/Application.h"
 #include "engine/save/AtomicFile.h"
 
@@ -35,22 +36,28 @@ void JsonStore::EnsureLoaded() {
         for (const auto& e : std::filesystem::directory_iterator(path.parent_path(), ec))
             if (e.path().filename().string().rfind(tempPrefix, 0) == 0) std::filesystem::remove(e.path(), ec);
 
-    std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(path, text, &missing)) {
-        if (!missing) {
-            writable_ = false;
-            Log::Warning("cannot read the " + description_ + " " + path.string() +
-                         "; starting from defaults, changes will not be written");
+    std::string text, readError;
+    const FileRead read = ReadRegularFile(path, text, readError);
+    if (read == FileRead::Missing) return;
+    if (read == FileRead::Unreadable) {
+        writable_ = false;
+        Log::Warning("cannot read the " + description_ + " " + path.string() +
+                     "; starting from defaults, changes will not be written");
+        return;
+    }
+    // Whatever is refused (a folder in its place, too large, not JSON, too deep, not an object)
+    // is kept whole beside it for the player to recover, and the store starts empty.
+    std::string why;
+    if (read != FileRead::Ok) {
+        why = readError.substr(path.string().size() + 2);
+    } else {
+        JsonResult parsed = ParseJson(text, path.string());
+        if (parsed.ok() && parsed.value.is_object()) {
+            doc_ = std::move(parsed.value);
+            return;
         }
-        return;
+        why = parsed.ok() ? "not an object of keys" : parsed.reason;
     }
-    Json parsed = Json::parse(text, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        doc_ = std::move(parsed);
-        return;
-    }
-    const char* why = parsed.is_discarded() ? "not valid JSON" : "not an object of keys";
     std::string error;
     std::filesystem::path aside = MoveAside(path, &error);
     if (aside.empty()) {

@@ -5,9 +5,10 @@
 // - Loaded on first use, and again whenever the data folder changes.
 // - Every change rewrites the whole file atomically (AtomicFile.h); keys this program does
 //   not know are kept as they were read.
-// - A file that cannot be parsed (truncated, not JSON, not an object) is never overwritten: it
-//   is moved aside as "<name>.corrupt-<timestamp>" with a warning naming it, and the store
-//   starts empty. If it cannot be moved, changes stay in memory and are not written.
+// - A file that is refused (truncated, not JSON, nested too deep, not an object, too large, or
+//   a folder in its place; engine/data/JsonLoad.h) is never overwritten: it is moved aside as
+//   "<name>.corrupt-<timestamp>" with a warning naming it, and the store starts empty. If it
+//   cannot be moved, changes stay in memory and are not written.
 #pragma once
 
 #include <filesystem>

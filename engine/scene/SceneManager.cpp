@@ -68,8 +68,13 @@ Scene* Activate(const std::string& name, LoadSceneMode mode, const Json& file) {
     return scene;
 }
 
+// Outside the build list only a plain name of a file in scenes/ will do (tests load their own
+// scenes); a path ("../build") never names a scene.
 bool SceneExists(const std::string& name) {
-    return SceneManager::BuildIndexOf(name) >= 0 || Resources::Locate(SceneFile(name)).has_value();
+    if (SceneManager::BuildIndexOf(name) >= 0) return true;
+    const bool plain =
+        !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    return plain && Resources::Locate(SceneFile(name)).has_value();
 }
 }  // namespace
 

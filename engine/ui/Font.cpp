@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
+#include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
 #include "engine/render/Texture.h"
 
@@ -37,13 +37,15 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {
         if (!found) return false;
         p = *found;
     }
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size <= 0) return false;
-    out.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
+    // A folder or a device named in the table is refused here, not read.
+    std::string bytes, error;
+    if (ReadRegularFile(p, bytes, error) != FileRead::Ok) {
+        if (std::filesystem::exists(p)) Log::Warning("font file " + error);
+        return false;
+    }
+    if (bytes.empty()) return false;
+    out.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
 // The Debian package that ships a font file, for the missing-font message.

@@ -108,9 +108,10 @@ TEST(SceneChanger, UnknownSceneFallsBackToTheTitle) {
     EXPECT_EQ(ActiveName(), "City");
 }
 
-// Started on its own, or with an empty hand-over, the loading scene goes to the title.
+// Started on its own, or with an empty hand-over or one that names no scene of the build list
+// (a path, a test scene), the loading scene goes to the title.
 TEST(SceneChanger, LoadingSceneWithoutHandOverLoadsTheTitle) {
-    for (const char* stored : {"<unset>", ""}) {
+    for (const char* stored : {"<unset>", "", "../build", "Second"}) {
         SCOPED_TRACE(stored);
         TestHost t(TestHost::StartingOn(SceneName::LoadScene));
         if (std::string(stored) == "<unset>")

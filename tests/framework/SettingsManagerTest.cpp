@@ -14,6 +14,7 @@
 #include "engine/platform/QualitySettings.h"
 #include "engine/save/SaveFile.h"
 #include "framework/SaveKeyUtility.h"
+#include "player/CameraShake.h"
 
 namespace {
 
@@ -135,8 +136,17 @@ TEST_F(SettingsManagerTest, ResolutionLevelsWrapAndShowTheirPercentage) {
 
 TEST_F(SettingsManagerTest, StoredValuesOutOfRangeAreAppliedAsValidOnes) {
     Run(R"({"SettingsKey": {"Inithialized": true, "ResoIndex": 7, "Language": 9,
-                            "Volume": 3, "Volume_BGM": 0.5, "Volume_SE": -1}})");
+                            "Volume": 3, "Volume_BGM": 0.5, "Volume_SE": -1,
+                            "CameraSpeed": 3.4e38, "CameraDistance": -1e9, "CameraInverse_X": true}})");
     const Settings* s = SettingsManager::DSettings();
+    EXPECT_EQ(s->CameraSpeed, Settings::kCameraSpeedMax);
+    EXPECT_EQ(s->CameraDistance, CameraShake::kMinDistance);
+    EXPECT_TRUE(s->CameraInverse_X);  // a valid neighbour is kept as stored
+    EXPECT_EQ(s->Volume_BGM, 0.5f);
+    for (const char* name :
+         {"CameraSpeed", "CameraDistance", "Volume ", "Volume_SE", "Language", "ResoIndex"})
+        EXPECT_TRUE(host->Logged(std::string("settings: the stored ") + name)) << name;
+    EXPECT_FALSE(host->Logged("the stored Volume_BGM"));
     EXPECT_EQ(s->ResoIndex, 0);
     EXPECT_EQ(engine::QualitySettings::GetQualityLevel(), 0);
     EXPECT_EQ(SettingsManager::GetCurrentResolutionPer(), "100%");
@@ -145,6 +155,22 @@ TEST_F(SettingsManagerTest, StoredValuesOutOfRangeAreAppliedAsValidOnes) {
     EXPECT_EQ(engine::AudioListener::volume(), 1);
     EXPECT_EQ(MixerDb("BGM"), -10.0f);
     EXPECT_EQ(MixerDb("SE"), -80.0f);
+}
+
+// A save file nested too deep (it would overflow the stack when copied or written) is moved
+// aside whole on start, and the game runs on the default settings.
+TEST_F(SettingsManagerTest, ASaveFileNestedTooDeepIsMovedAsideAndTheDefaultsApply) {
+    const std::string deep = R"({"SettingsKey": {"CameraSpeed": 2}, "x": )" + std::string(20000, '[') +
+                             std::string(20000, ']') + "}";
+    Run(deep);
+    const Settings* s = SettingsManager::DSettings();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->CameraSpeed, 5);
+    auto aside = dir.Matching("save.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(dir.Read(aside[0].filename().string()), deep);
+    SettingsManager::Save();
+    EXPECT_EQ(StoredSettings()["CameraSpeed"], 5);
 }
 
 TEST_F(SettingsManagerTest, WithoutAManagerReadsGiveNoRecord) {

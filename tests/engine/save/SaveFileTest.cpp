@@ -121,11 +121,13 @@ TEST_F(SaveFileTest, UnreadableFileIsMovedAsideWholeAndDefaultsAreUsed) {
         R"({"a": 1, "b": [1, 2)",  // truncated
         "not json at all",
         "",
-        R"([1, 2, 3])",            // JSON, but not keys and values
-        "{\"a\": \"\xff\xfe\"}",   // not UTF-8
+        R"([1, 2, 3])",           // JSON, but not keys and values
+        "{\"a\": \"\xff\xfe\"}",  // not UTF-8
+        "{\"a\": " + std::string(20000, '[') + std::string(20000, ']') + "}",  // nested too deep
+        "{\"b\": " + std::string(257, '[') + std::string(257, ']') + ", \"a\": 1}",
     };
     for (const auto& bytes : cases) {
-        SCOPED_TRACE(bytes);
+        SCOPED_TRACE(bytes.substr(0, 60));
         NewRun();
         dir.Write("save.json", bytes);
         EXPECT_EQ(SaveFile::Load("a", 5), 5);
@@ -139,6 +141,47 @@ TEST_F(SaveFileTest, UnreadableFileIsMovedAsideWholeAndDefaultsAreUsed) {
         EXPECT_EQ(Json::parse(dir.Read("save.json")), Json::parse(R"({"a": 6})"));
         std::filesystem::remove(aside[0]);
     }
+}
+
+TEST_F(SaveFileTest, AFolderInPlaceOfTheFilesIsMovedAsideWholeAndTheDepthLimitStillLoads) {
+    std::filesystem::create_directories(dir.path() / "save.json");
+    dir.Write("save.json/keep.txt", "mine");
+    std::filesystem::create_directories(dir.path() / "prefs.json");
+    EXPECT_EQ(SaveFile::Load("a", 5), 5);
+    EXPECT_EQ(engine::PreferenceStore::GetInt("a", 5), 5);
+    for (const char* name : {"save.json", "prefs.json"}) {
+        SCOPED_TRACE(name);
+        auto aside = dir.Matching(std::string(name) + ".corrupt-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(std::filesystem::is_directory(aside[0]));
+        EXPECT_TRUE(
+            host.Logged(std::string(name) + " cannot be read (not a regular file (a folder or a device))"));
+    }
+    EXPECT_EQ(dir.Read(dir.Matching("save.json.corrupt-")[0].filename().string() + "/keep.txt"), "mine");
+    EXPECT_TRUE(SaveFile::Save("a", 6));
+    engine::PreferenceStore::SetInt("a", 6);
+    NewRun();
+    EXPECT_EQ(SaveFile::Load("a", 0), 6);
+    EXPECT_EQ(engine::PreferenceStore::GetInt("a", 0), 6);
+
+    // At the depth limit a file is an ordinary save: read, kept, and written back whole.
+    const std::string deepest = std::string(255, '[') + std::string(255, ']');
+    dir.Write("save.json", "{\"b\": " + deepest + ", \"a\": 1}");
+    NewRun();
+    EXPECT_EQ(SaveFile::Load("a", 0), 1);
+    EXPECT_TRUE(SaveFile::Save("c", 2));
+    EXPECT_EQ(Json::parse(dir.Read("save.json"))["b"], Json::parse(deepest));
+    EXPECT_EQ(dir.Matching("save.json.corrupt-").size(), 1u);  // only the folder
+}
+
+TEST_F(SaveFileTest, DeepPreferencesAreMovedAsideWhole) {
+    const std::string bytes = "{\"LoadScene\": \"City\", \"x\": " + std::string(30000, '{') + "}";
+    dir.Write("prefs.json", bytes);
+    EXPECT_EQ(engine::PreferenceStore::GetString("LoadScene", "Title"), "Title");
+    auto aside = dir.Matching("prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(dir.Read(aside[0].filename().string()), bytes);
+    EXPECT_TRUE(host.Logged("cannot be read (nested deeper than 256 levels (line 1, column 283))"));
 }
 
 TEST_F(SaveFileTest, CrashBetweenTemporaryWriteAndRenameLeavesTheOldFile) {
