@@ -32,7 +32,9 @@ void Settings::Describe(engine::Schema<Settings>& s) {
     s.Field("CameraDistance", &Settings::CameraDistance);
 }
 
-void SettingsManager::Describe(engine::Schema<SettingsManager>& s) { UpdateFromEx::Describe(s); }
+void SettingsManager::Describe(engine::Schema<SettingsManager>& s) {
+    UpdateFromEx::Describe(s);
+}
 
 namespace {
 struct SettingsEvents {
@@ -44,7 +46,9 @@ engine::Event<float>& SettingsManager::CameraDistanceApplied() {
     return engine::Context::Current().Get<SettingsEvents>().cameraDistanceApplied;
 }
 
-void SettingsManager::Start() { ApplySettings(); }
+void SettingsManager::Start() {
+    ApplySettings();
+}
 
 Settings* SettingsManager::DSettings() {
     SettingsManager* m = Instance();
@@ -110,7 +114,7 @@ void SettingsManager::ClampToRanges(Settings& record) {
     clampTo("Volume", s->Volume, 0, 1, defaults.Volume);
     clampTo("Volume_BGM", s->Volume_BGM, 0, 1, defaults.Volume_BGM);
     clampTo("Volume_SE", s->Volume_SE, 0, 1, defaults.Volume_SE);
-    clampTo("CameraDistance", s->CameraDistance, CameraShake::kMinDistance, CameraShake::kMaxDistance,
+    clampTo("CameraDistance", s->CameraDistance, Settings::kCameraDistanceMin, Settings::kCameraDistanceMax,
             defaults.CameraDistance);
     if (s->ResoIndex < 0 || s->ResoIndex >= static_cast<int>(ResolitionScaleList.size())) {
         outside("ResoIndex", std::to_string(s->ResoIndex),
@@ -125,7 +129,8 @@ void SettingsManager::ApplySettings() {
     ClampToRanges(*s);
 
     // The language of that place in the language list, when the localisation table has it.
-    static const char* const kLanguageList[Settings::kLanguageCount] = {"English", "日本語", "繁體中文", "简体中文"};
+    static const char* const kLanguageList[Settings::kLanguageCount] = {"English", "日本語", "繁體中文",
+                                                                        "简体中文"};
     engine::Localization::SetLanguage(kLanguageList[s->Language]);
     engine::AudioListener::SetVolume(s->Volume);
     SoundManager::VolumeChange(ConstantScriptable::Sound_BGM, s->Volume_BGM);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "framework/Settings.h"
 #include "framework/UpdateFromEx.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ class Schema;
 class CameraShake : public UpdateFromEx {
 public:
     static void Describe(engine::Schema<CameraShake>& s);
-    static constexpr float kMinDistance = -2.5f, kMaxDistance = 5.0f;
+    static constexpr float kMinDistance = Settings::kCameraDistanceMin,
+                           kMaxDistance = Settings::kCameraDistanceMax;
     // A stored zoom within the limits; a broken one (not a number) is no zoom.
     static float ClampDistance(float d);
 
