@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -15,8 +16,7 @@ struct Cache {
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
 };
 Cache& C() {
-    static Cache c;
-    return c;
+    return Context::Current().Get<Cache>();
 }
 }  // namespace
 
