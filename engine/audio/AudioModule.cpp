@@ -15,7 +15,9 @@ namespace {
 struct CurrentAudioModule {
     AudioModule* instance = nullptr;
 };
-AudioModule*& CurrentOne() { return Context::Current().Get<CurrentAudioModule>().instance; }
+AudioModule*& CurrentOne() {
+    return Context::Current().Get<CurrentAudioModule>().instance;
+}
 }
 
 AudioModule::AudioModule(bool silent) {
@@ -42,7 +44,9 @@ AudioModule::~AudioModule() {
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-AudioModule* AudioModule::Current() { return CurrentOne(); }
+AudioModule* AudioModule::Current() {
+    return CurrentOne();
+}
 
 const AudioListener* AudioModule::listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 

@@ -8,10 +8,14 @@ namespace {
 struct RandomState {
     uint64_t state = 0x9E3779B97F4A7C15ull;
 };
-uint64_t& State() { return Context::Current().Get<RandomState>().state; }
+uint64_t& State() {
+    return Context::Current().Get<RandomState>().state;
+}
 }  // namespace
 
-void Random::InitState(uint64_t seed) { State() = seed ^ 0x9E3779B97F4A7C15ull; }
+void Random::InitState(uint64_t seed) {
+    State() = seed ^ 0x9E3779B97F4A7C15ull;
+}
 
 uint64_t Random::NextU64() {
     // splitmix64: small, fast, and good enough for gameplay.

@@ -15,7 +15,9 @@ namespace {
 struct CurrentWorld {
     World* instance = nullptr;
 };
-World*& CurrentOne() { return Context::Current().Get<CurrentWorld>().instance; }
+World*& CurrentOne() {
+    return Context::Current().Get<CurrentWorld>().instance;
+}
 
 void CollectSubtree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
     out.emplace_back(&root);
@@ -37,7 +39,9 @@ World::~World() {
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-World* World::Current() { return CurrentOne(); }
+World* World::Current() {
+    return CurrentOne();
+}
 
 // ---------------------------------------------------------------- scenes
 

@@ -21,11 +21,15 @@ namespace {
 struct CurrentRenderModule {
     RenderModule* instance = nullptr;
 };
-RenderModule*& CurrentOne() { return Context::Current().Get<CurrentRenderModule>().instance; }
+RenderModule*& CurrentOne() {
+    return Context::Current().Get<CurrentRenderModule>().instance;
+}
 struct PendingCaptures {
     std::vector<std::string> paths;
 };
-std::vector<std::string>& Pending() { return Context::Current().Get<PendingCaptures>().paths; }
+std::vector<std::string>& Pending() {
+    return Context::Current().Get<PendingCaptures>().paths;
+}
 bool IsJpeg(const std::string& path) {
     std::string ext;
     if (auto dot = path.find_last_of('.'); dot != std::string::npos) ext = path.substr(dot + 1);
@@ -68,7 +72,9 @@ RenderModule::~RenderModule() {
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-RenderModule* RenderModule::Current() { return CurrentOne(); }
+RenderModule* RenderModule::Current() {
+    return CurrentOne();
+}
 
 int RenderModule::framebufferWidth() const {
     return gl_ ? gl_->sceneWidth() : std::max(1, static_cast<int>(std::lround(Screen::width() * QualitySettings::renderScale())));

@@ -15,8 +15,8 @@
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -25,7 +25,9 @@ namespace {
 struct CurrentTweenEngine {
     TweenEngine* instance = nullptr;
 };
-TweenEngine*& CurrentOne() { return Context::Current().Get<CurrentTweenEngine>().instance; }
+TweenEngine*& CurrentOne() {
+    return Context::Current().Get<CurrentTweenEngine>().instance;
+}
 constexpr uint32_t kNone = 0;  // slot 0 is never handed out
 // A frame that crosses more loops than this (a tiny loop, a long frame) skips the extra ones
 // rather than stall the game.
@@ -231,7 +233,9 @@ TweenEngine::~TweenEngine() {
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-TweenEngine* TweenEngine::Current() { return CurrentOne(); }
+TweenEngine* TweenEngine::Current() {
+    return CurrentOne();
+}
 
 void TweenEngine::OnShutdown() {
     // Callbacks may hold handles of anything; drop them all without running any.

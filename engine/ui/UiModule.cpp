@@ -26,7 +26,9 @@ namespace {
 struct CurrentUiModule {
     UiModule* instance = nullptr;
 };
-UiModule*& CurrentOne() { return Context::Current().Get<CurrentUiModule>().instance; }
+UiModule*& CurrentOne() {
+    return Context::Current().Get<CurrentUiModule>().instance;
+}
 
 bool InsideOtherCanvas(const Canvas* c) {
     for (const SceneObject* o = c->owner()->parent(); o; o = o->parent())
@@ -76,7 +78,9 @@ UiModule::~UiModule() {
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-UiModule* UiModule::Current() { return CurrentOne(); }
+UiModule* UiModule::Current() {
+    return CurrentOne();
+}
 
 const std::vector<UiModule::Entry>& UiModule::Layout() {
     entries_.clear();

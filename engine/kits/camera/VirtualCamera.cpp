@@ -20,7 +20,9 @@ struct LiveRigs {
     std::vector<CameraBrain*> brains;
     uint64_t stamp = 0;  // counts enables: the latest enabled camera wins a priority tie
 };
-LiveRigs& Rigs() { return Context::Current().Get<LiveRigs>(); }
+LiveRigs& Rigs() {
+    return Context::Current().Get<LiveRigs>();
+}
 
 template <class T>
 void Remove(std::vector<T*>& v, T* x) {
@@ -38,7 +40,9 @@ void VirtualCamera::Describe(Schema<VirtualCamera>& s) {
     s.Field("damping", &VirtualCamera::damping);
 }
 
-const std::vector<VirtualCamera*>& VirtualCamera::Live() { return Rigs().cameras; }
+const std::vector<VirtualCamera*>& VirtualCamera::Live() {
+    return Rigs().cameras;
+}
 
 void VirtualCamera::OnEnable() {
     liveStamp_ = ++Rigs().stamp;
@@ -46,7 +50,9 @@ void VirtualCamera::OnEnable() {
     Rigs().cameras.push_back(this);
 }
 
-void VirtualCamera::OnDisable() { Remove(Rigs().cameras, this); }
+void VirtualCamera::OnDisable() {
+    Remove(Rigs().cameras, this);
+}
 
 bool VirtualCamera::IsLive() const {
     return std::find(Rigs().cameras.begin(), Rigs().cameras.end(), this) != Rigs().cameras.end();
@@ -85,10 +91,16 @@ void CameraBrain::Describe(Schema<CameraBrain>& s) {
     s.Field("outputTransform", &CameraBrain::outputTransform);
 }
 
-const std::vector<CameraBrain*>& CameraBrain::Live() { return Rigs().brains; }
+const std::vector<CameraBrain*>& CameraBrain::Live() {
+    return Rigs().brains;
+}
 
-void CameraBrain::OnEnable() { Rigs().brains.push_back(this); }
-void CameraBrain::OnDisable() { Remove(Rigs().brains, this); }
+void CameraBrain::OnEnable() {
+    Rigs().brains.push_back(this);
+}
+void CameraBrain::OnDisable() {
+    Remove(Rigs().brains, this);
+}
 
 Camera* CameraBrain::OutputCamera() const {
     if (auto* own = owner()->GetComponent<Camera>()) return own;
