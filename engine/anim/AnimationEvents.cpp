@@ -4,15 +4,20 @@
 #include <vector>
 
 #include "engine/anim/StateBehaviour.h"
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, std::function<std::unique_ptr<StateBehaviour>(const Json&, ReadContext&)>, std::less<>>& Behaviours() {
-    static std::map<std::string, std::function<std::unique_ptr<StateBehaviour>(const Json&, ReadContext&)>, std::less<>> m;
-    return m;
+using BehaviourFactory = std::function<std::unique_ptr<StateBehaviour>(const Json&, ReadContext&)>;
+struct BehaviourTable {
+    std::map<std::string, BehaviourFactory, std::less<>> byName;
+};
+// Registrations made before the Host serve it; those made in a Host die with it.
+std::map<std::string, BehaviourFactory, std::less<>>& Behaviours() {
+    return Context::Current().GetInherited<BehaviourTable>().byName;
 }
 }  // namespace
 

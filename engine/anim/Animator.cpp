@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationEvents.h"
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,9 +13,12 @@
 namespace engine {
 
 namespace {
+struct Animators {
+    std::vector<Animator*> active;
+    std::vector<Ref<Animator>> run;  // UpdateAll's buffer, kept so an ordinary frame allocates nothing
+};
 std::vector<Animator*>& Active() {
-    static std::vector<Animator*> list;
-    return list;
+    return Context::Current().Get<Animators>().active;
 }
 Quaternion Weighted(Quaternion q, float w) { return w >= 1 ? q : Quaternion::Slerp(Quaternion::Identity(), q, w); }
 }  // namespace
@@ -67,7 +71,7 @@ void Animator::OnDestroy() {
 void Animator::UpdateAll(float scaledDelta, float unscaledDelta) {
     // Animators may enable, disable or destroy others from their callbacks: walk handles taken
     // beforehand (kept in one buffer, so an ordinary frame allocates nothing).
-    static std::vector<Ref<Animator>> run;
+    std::vector<Ref<Animator>>& run = Context::Current().Get<Animators>().run;
     run.assign(Active().begin(), Active().end());
     for (auto& ref : run) {
         Animator* a = ref.Get();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/anim/StateBehaviour.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
@@ -39,8 +40,7 @@ struct Cache {
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
 };
 Cache& C() {
-    static Cache c;
-    return c;
+    return Context::Current().Get<Cache>();
 }
 
 void Report(const std::vector<std::string>& errors) {

@@ -8,6 +8,7 @@
 #include "engine/app/EngineComponents.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/anim/AnimModule.h"
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -38,14 +39,16 @@ namespace engine {
 
 namespace {
 Host* g_host = nullptr;
-// Kept in registration order; std::map by name would reorder them.
+// Kept in registration order; std::map by name would reorder them. Hooks added before the Host
+// is made serve it; one added while a Host runs dies with that Host.
+struct Hooks {
+    std::vector<std::pair<std::string, Host::Hook>> startup, quit;
+};
 std::vector<std::pair<std::string, Host::Hook>>& StartupHooks() {
-    static std::vector<std::pair<std::string, Host::Hook>> hooks;
-    return hooks;
+    return Context::Current().GetInherited<Hooks>().startup;
 }
 std::vector<std::pair<std::string, Host::Hook>>& QuitHooks() {
-    static std::vector<std::pair<std::string, Host::Hook>> hooks;
-    return hooks;
+    return Context::Current().GetInherited<Hooks>().quit;
 }
 void Put(std::vector<std::pair<std::string, Host::Hook>>& list, const std::string& name, Host::Hook hook) {
     for (auto& [n, h] : list)

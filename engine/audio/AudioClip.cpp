@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
@@ -17,14 +18,13 @@ namespace engine {
 namespace {
 struct ClipCache {
     std::map<std::string, AudioClipPtr, std::less<>> byPath;  // null entries: failed paths
+    uint64_t lastId = 0;
 };
 ClipCache& Cache() {
-    static ClipCache c;
-    return c;
+    return Context::Current().Get<ClipCache>();
 }
 uint64_t NextId() {
-    static uint64_t next = 0;
-    return ++next;
+    return ++Cache().lastId;
 }
 
 // Little-endian reads within the bounds already checked by the caller.

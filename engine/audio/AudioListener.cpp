@@ -4,15 +4,25 @@
 #include <cmath>
 
 #include "engine/audio/AudioModule.h"
+#include "engine/core/Context.h"
 
 namespace engine {
 
 namespace {
-float g_volume = 1.0f;
+struct ListenerVolume {
+    float volume = 1.0f;
+};
+float& Volume() {
+    return Context::Current().Get<ListenerVolume>().volume;
 }
+}  // namespace
 
-float AudioListener::volume() { return g_volume; }
-void AudioListener::SetVolume(float value) { g_volume = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
+float AudioListener::volume() {
+    return Volume();
+}
+void AudioListener::SetVolume(float value) {
+    Volume() = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+}
 
 AudioListener::~AudioListener() {
     if (AudioModule* m = AudioModule::Current()) std::erase(m->listeners_, this);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
@@ -11,9 +12,11 @@
 namespace engine {
 
 namespace {
+struct MixerCache {
+    std::map<std::string, AudioMixerPtr, std::less<>> byPath;
+};
 std::map<std::string, AudioMixerPtr, std::less<>>& Cache() {
-    static std::map<std::string, AudioMixerPtr, std::less<>> c;
-    return c;
+    return Context::Current().Get<MixerCache>().byPath;
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
@@ -11,11 +12,16 @@
 namespace engine {
 
 namespace {
-AudioModule* g_module = nullptr;
+struct CurrentAudioModule {
+    AudioModule* instance = nullptr;
+};
+AudioModule*& CurrentOne() {
+    return Context::Current().Get<CurrentAudioModule>().instance;
+}
 }
 
 AudioModule::AudioModule(bool silent) {
-    g_module = this;
+    CurrentOne() = this;
     AudioClip::ClearCache();
     AudioMixer::ClearCache();
     AudioListener::SetVolume(1.0f);
@@ -35,10 +41,12 @@ AudioModule::~AudioModule() {
         s->registered_ = false;
     }
     backend_.reset();
-    if (g_module == this) g_module = nullptr;
+    if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-AudioModule* AudioModule::Current() { return g_module; }
+AudioModule* AudioModule::Current() {
+    return CurrentOne();
+}
 
 const AudioListener* AudioModule::listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 

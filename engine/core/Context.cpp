@@ -35,6 +35,10 @@ Context* Context::MakeCurrent() {
 
 size_t Context::NextSlot() { return g_nextSlot++; }
 
+Context* Context::FallbackIfMade() {
+    return g_fallback;
+}
+
 Context& Context::Fallback() {
     if (!g_fallback) g_fallback = new Context();
     return *g_fallback;

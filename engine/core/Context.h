@@ -39,6 +39,25 @@ public:
         if (i < slots_.size() && slots_[i]) return static_cast<Holder<T>*>(slots_[i])->value;
         return Make<T>(i);
     }
+    // Like Get, but a block first made in a Host's context starts as a copy of the fallback's:
+    // set-up done before any Host exists (registrations, hooks, the log sink) holds in each Host,
+    // while what one Host adds dies with it.
+    template <class T>
+    T& GetInherited() {
+        if (T* t = Find<T>()) return *t;
+        Context* fallback = FallbackIfMade();
+        if (fallback && fallback != this)
+            if (const T* base = fallback->Find<T>()) return Make<T>(SlotOf<T>(), *base);
+        return Make<T>(SlotOf<T>());
+    }
+    // The block of type T if this context has made one, else null (never makes it).
+    template <class T>
+    T* Find() {
+        const size_t i = SlotOf<T>();
+        return i < slots_.size() && slots_[i] ? &static_cast<Holder<T>*>(slots_[i])->value : nullptr;
+    }
+    // The fallback context, or null while none has been needed.
+    static Context* FallbackIfMade();
 
 private:
     struct HolderBase {
@@ -46,6 +65,8 @@ private:
     };
     template <class T>
     struct Holder final : HolderBase {
+        Holder() = default;
+        explicit Holder(const T& from) : value(from) {}
         T value{};
     };
 
@@ -56,10 +77,10 @@ private:
         static const size_t slot = NextSlot();
         return slot;
     }
-    template <class T>
-    T& Make(size_t i) {
+    template <class T, class... From>
+    T& Make(size_t i, const From&... from) {
         if (i >= slots_.size()) slots_.resize(i + 1, nullptr);
-        auto holder = std::make_unique<Holder<T>>();
+        auto holder = std::make_unique<Holder<T>>(from...);
         T& value = holder->value;
         slots_[i] = holder.get();
         made_.push_back(std::move(holder));

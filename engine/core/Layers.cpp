@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
-std::array<std::string, 32>& Names() {
-    static std::array<std::string, 32> names = [] {
+struct LayerNames {
+    std::array<std::string, 32> names = [] {
         std::array<std::string, 32> n;
         n[0] = "Default";
         n[1] = "TransparentFX";
@@ -15,7 +17,9 @@ std::array<std::string, 32>& Names() {
         n[5] = "UI";
         return n;
     }();
-    return names;
+};
+std::array<std::string, 32>& Names() {
+    return Context::Current().Get<LayerNames>().names;
 }
 }  // namespace
 

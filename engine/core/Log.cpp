@@ -2,18 +2,22 @@
 
 #include <cstdio>
 
+#include "engine/core/Context.h"
 #include "engine/core/Object.h"
 
 namespace engine {
 
 namespace {
+// Where lines go; one set before the Host is made serves it too.
+struct LogOutput {
+    Log::Sink sink;
+    bool quiet = false;
+};
 Log::Sink& SinkRef() {
-    static Log::Sink sink;
-    return sink;
+    return Context::Current().GetInherited<LogOutput>().sink;
 }
 bool& QuietRef() {
-    static bool quiet = false;
-    return quiet;
+    return Context::Current().GetInherited<LogOutput>().quiet;
 }
 const char* LevelName(LogLevel l) {
     switch (l) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -16,9 +17,12 @@ struct Receiver {
     Component* (*caster)(Component*);
     std::function<void(Component&, const MethodArg&)> invoke;
 };
+struct MethodTable {
+    std::map<std::string, std::vector<Receiver>, std::less<>> byName;
+};
+// Registrations made before the Host serve it; those made in a Host die with it.
 std::map<std::string, std::vector<Receiver>, std::less<>>& Table() {
-    static std::map<std::string, std::vector<Receiver>, std::less<>> m;
-    return m;
+    return Context::Current().GetInherited<MethodTable>().byName;
 }
 const Receiver* FindReceiver(const std::vector<Receiver>& list, const Component* c) {
     for (const auto& r : list)

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
@@ -15,12 +17,22 @@ struct HandleTable {
     std::vector<uint32_t> freeList;
 };
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    return Context::Current().Get<HandleTable>();
+}
+// The table of the context with this serial while it is current or is the fallback; null for a
+// context that is gone (an object or handle kept from an earlier Host).
+HandleTable* TableOf(uint32_t context) {
+    Context& current = Context::Current();
+    if (current.serial() == context) return &current.Get<HandleTable>();
+    Context* fallback = Context::FallbackIfMade();
+    return fallback && fallback->serial() == context ? fallback->Find<HandleTable>() : nullptr;
+}
+bool Live(const HandleTable& t, uint32_t index, uint32_t generation) {
+    return index < t.slots.size() && t.slots[index].live && t.slots[index].generation == generation;
 }
 }  // namespace
 
-Object::Object() {
+Object::Object() : handleContext_(Context::Current().serial()) {
     HandleTable& t = Table();
     if (!t.freeList.empty()) {
         handleIndex_ = t.freeList.back();
@@ -38,18 +50,22 @@ Object::Object() {
 Object::~Object() { InvalidateHandles(); }
 
 void Object::InvalidateHandles() {
-    HandleTable& t = Table();
-    Slot& s = t.slots[handleIndex_];
-    if (!s.live || s.generation != handleGeneration_) return;
+    HandleTable* t = TableOf(handleContext_);
+    if (!t || !Live(*t, handleIndex_, handleGeneration_)) return;
+    Slot& s = t->slots[handleIndex_];
     s.live = false;
     s.object = nullptr;
     ++s.generation;
-    t.freeList.push_back(handleIndex_);
+    t->freeList.push_back(handleIndex_);
 }
 
 bool Object::IsAlive(uint32_t index, uint32_t generation) {
-    const HandleTable& t = Table();
-    return index < t.slots.size() && t.slots[index].live && t.slots[index].generation == generation;
+    return Live(Table(), index, generation);
+}
+
+bool Object::IsAlive(uint32_t index, uint32_t generation, uint32_t context) {
+    const HandleTable* t = TableOf(context);
+    return t && Live(*t, index, generation);
 }
 
 Object* Object::FromHandle(uint32_t index, uint32_t generation) {

@@ -1,16 +1,25 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
-uint64_t g_state = 0x9E3779B97F4A7C15ull;
+struct RandomState {
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+};
+uint64_t& State() {
+    return Context::Current().Get<RandomState>().state;
 }
+}  // namespace
 
-void Random::InitState(uint64_t seed) { g_state = seed ^ 0x9E3779B97F4A7C15ull; }
+void Random::InitState(uint64_t seed) {
+    State() = seed ^ 0x9E3779B97F4A7C15ull;
+}
 
 uint64_t Random::NextU64() {
     // splitmix64: small, fast, and good enough for gameplay.
-    uint64_t z = (g_state += 0x9E3779B97F4A7C15ull);
+    uint64_t z = (State() += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);

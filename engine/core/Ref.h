@@ -25,7 +25,7 @@ public:
 
     T* Get() const {
         if (!ptr_) return nullptr;
-        return Object::IsAlive(index_, generation_) ? ptr_ : nullptr;
+        return Object::IsAlive(index_, generation_, context_) ? ptr_ : nullptr;
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
@@ -37,6 +37,7 @@ public:
             const Object* o = target;
             index_ = o->HandleIndex();
             generation_ = o->HandleGeneration();
+            context_ = o->HandleContext();
         }
     }
 
@@ -50,6 +51,7 @@ private:
     T* ptr_ = nullptr;
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
+    uint32_t context_ = 0;  // a Ref kept from an earlier Host reads as null
 };
 
 }  // namespace engine

@@ -2,13 +2,21 @@
 
 #include <algorithm>
 
+#include "engine/core/Context.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
+namespace {
+// Counts pose changes, so a later change always has a larger version.
+struct PoseClock {
+    uint64_t ticks = 0;
+};
+}  // namespace
+
 void Transform::MarkDirty() {
-    poseVersion_ = ++s_poseClock_;
+    poseVersion_ = ++Context::Current().Get<PoseClock>().ticks;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     if (!owner()) return;

@@ -92,7 +92,6 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t poseVersion_ = 0;
-    static inline uint64_t s_poseClock_ = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -11,7 +12,12 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+struct CurrentWorld {
+    World* instance = nullptr;
+};
+World*& CurrentOne() {
+    return Context::Current().Get<CurrentWorld>().instance;
+}
 
 void CollectSubtree(SceneObject& root, std::vector<Ref<SceneObject>>& out) {
     out.emplace_back(&root);
@@ -24,16 +30,18 @@ void CollectComponents(SceneObject& o, std::vector<Ref<Component>>& out) {
 }  // namespace
 
 World::World() {
-    assert(!g_current && "one World at a time");
-    g_current = this;
+    assert(!CurrentOne() && "one World at a time");
+    CurrentOne() = this;
 }
 
 World::~World() {
     Teardown();
-    if (g_current == this) g_current = nullptr;
+    if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return CurrentOne();
+}
 
 // ---------------------------------------------------------------- scenes
 

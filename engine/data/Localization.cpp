@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/JsonLoad.h"
@@ -20,8 +21,7 @@ struct State {
     Event<> changed;
 };
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Get<State>();
 }
 
 bool Parse(const Json& j, const std::string& source, State& s) {

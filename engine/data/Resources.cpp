@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLoad.h"
 
@@ -14,8 +15,7 @@ struct Cache {
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
 };
 Cache& C() {
-    static Cache c;
-    return c;
+    return Context::Current().Get<Cache>();
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLoad.h"
 
@@ -52,8 +53,7 @@ struct State {
 };
 
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Get<State>();
 }
 
 bool ValidPad(int pad) { return pad >= 0 && pad < Input::kMaxPads; }

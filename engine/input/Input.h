@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Context.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/data/Json.h"
@@ -45,18 +46,18 @@ enum class CursorLockMode { None = 0, Locked = 1, Confined = 2 };
 // The mouse cursor's lock and visibility, applied to the window at the next frame.
 class Cursor {
 public:
-    static CursorLockMode lockState() { return lock_; }
-    static void SetLockState(CursorLockMode m) { lock_ = m; }
-    static bool visible() { return visible_; }
-    static void SetVisible(bool v) { visible_ = v; }
-    static void Reset() {
-        lock_ = CursorLockMode::None;
-        visible_ = true;
-    }
+    static CursorLockMode lockState() { return S().lock; }
+    static void SetLockState(CursorLockMode m) { S().lock = m; }
+    static bool visible() { return S().visible; }
+    static void SetVisible(bool v) { S().visible = v; }
+    static void Reset() { S() = {}; }
 
 private:
-    static inline CursorLockMode lock_ = CursorLockMode::None;
-    static inline bool visible_ = true;
+    struct State {
+        CursorLockMode lock = CursorLockMode::None;
+        bool visible = true;
+    };
+    static State& S() { return Context::Current().Get<State>(); }
 };
 
 struct InputAxis {

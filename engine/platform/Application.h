@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 struct ApplicationState {
@@ -18,20 +20,20 @@ struct ApplicationState {
 
 class Application {
 public:
-    static const std::string& persistentDataPath() { return s_.dataPath; }  // saves and settings
-    static const std::string& platform() { return s_.platform; }           // "Linux"
-    static const std::string& version() { return s_.version; }
-    static const std::string& productName() { return s_.productName; }
-    static bool isHeadless() { return s_.headless; }
-    static bool isQuitting() { return s_.quitting; }
-    static void Quit() { s_.quitRequested = true; }
+    static const std::string& persistentDataPath() { return S().dataPath; }  // saves and settings
+    static const std::string& platform() { return S().platform; }            // "Linux"
+    static const std::string& version() { return S().version; }
+    static const std::string& productName() { return S().productName; }
+    static bool isHeadless() { return S().headless; }
+    static bool isQuitting() { return S().quitting; }
+    static void Quit() { S().quitRequested = true; }
 
     // Host side.
     using State = ApplicationState;
-    static State& Mutable() { return s_; }
+    static State& Mutable() { return S(); }
 
 private:
-    static inline State s_{};
+    static State& S() { return Context::Current().Get<State>(); }
 };
 
 }  // namespace engine

@@ -3,6 +3,8 @@
 // resolution requests at the next frame; without a renderer it keeps the configured size.
 #pragma once
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 struct ScreenState {
@@ -18,25 +20,25 @@ struct ScreenState {
 
 class Screen {
 public:
-    static int width() { return s_.width; }
-    static int height() { return s_.height; }
-    static bool fullScreen() { return s_.fullScreen; }
-    static float dpi() { return s_.dpi; }
+    static int width() { return S().width; }
+    static int height() { return S().height; }
+    static bool fullScreen() { return S().fullScreen; }
+    static float dpi() { return S().dpi; }
     // Asks for a window size and mode; ignored by the offscreen and empty backends.
     static void SetResolution(int width, int height, bool fullScreen) {
-        s_.requestPending = true;
-        s_.requestWidth = width;
-        s_.requestHeight = height;
-        s_.requestFullScreen = fullScreen;
+        S().requestPending = true;
+        S().requestWidth = width;
+        S().requestHeight = height;
+        S().requestFullScreen = fullScreen;
     }
-    static void SetFullScreen(bool value) { SetResolution(s_.width, s_.height, value); }
+    static void SetFullScreen(bool value) { SetResolution(S().width, S().height, value); }
 
     // Host side.
     using State = ScreenState;
-    static State& Mutable() { return s_; }
+    static State& Mutable() { return S(); }
 
 private:
-    static inline State s_{};
+    static State& S() { return Context::Current().Get<State>(); }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
@@ -8,9 +9,11 @@
 namespace engine {
 
 namespace {
+struct LiveCameras {
+    detail::LiveList<Camera> list;
+};
 detail::LiveList<Camera>& Live() {
-    static detail::LiveList<Camera> list;
-    return list;
+    return Context::Current().Get<LiveCameras>().list;
 }
 }  // namespace
 

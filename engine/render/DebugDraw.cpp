@@ -1,11 +1,15 @@
 #include "engine/render/DebugDraw.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
+struct DebugLines {
+    std::vector<DebugLine> lines;
+};
 std::vector<DebugLine>& Lines() {
-    static std::vector<DebugLine> lines;
-    return lines;
+    return Context::Current().Get<DebugLines>().lines;
 }
 constexpr size_t kMaxLines = 200000;  // a runaway caller must not eat the memory
 }  // namespace

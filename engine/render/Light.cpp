@@ -1,13 +1,16 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/Context.h"
 #include "engine/render/Registry.h"
 
 namespace engine {
 
 namespace {
+struct LiveLights {
+    detail::LiveList<Light> list;
+};
 detail::LiveList<Light>& Live() {
-    static detail::LiveList<Light> list;
-    return list;
+    return Context::Current().Get<LiveLights>().list;
 }
 }  // namespace
 

@@ -1,14 +1,17 @@
 #include "engine/render/LineRenderer.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Registry.h"
 
 namespace engine {
 
 namespace {
+struct LiveLineRenderers {
+    detail::LiveList<LineRenderer> list;
+};
 detail::LiveList<LineRenderer>& Live() {
-    static detail::LiveList<LineRenderer> list;
-    return list;
+    return Context::Current().Get<LiveLineRenderers>().list;
 }
 }  // namespace
 

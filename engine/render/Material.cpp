@@ -1,9 +1,16 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
+
+namespace {
+struct MaterialCache {
+    std::map<std::string, std::shared_ptr<Material>, std::less<>> byName;
+};
+}  // namespace
 
 Color Material::GetColor(std::string_view prop) const {
     auto it = colors_.find(prop);
@@ -77,7 +84,7 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, ReadContext& ctx) {
 }
 
 std::shared_ptr<Material> Material::Find(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<Material>, std::less<>> cache;
+    auto& cache = Context::Current().Get<MaterialCache>().byName;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::string path = "materials/" + std::string(name) + ".json";
     std::string error;

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonLoad.h"
 #include "engine/data/Resources.h"
@@ -229,9 +230,11 @@ std::shared_ptr<Mesh> MakeQuad() {
     return b.Make("Quad");
 }
 
+struct MeshCache {
+    std::map<std::string, std::shared_ptr<Mesh>, std::less<>> byName;
+};
 std::map<std::string, std::shared_ptr<Mesh>, std::less<>>& Cache() {
-    static std::map<std::string, std::shared_ptr<Mesh>, std::less<>> cache;
-    return cache;
+    return Context::Current().Get<MeshCache>().byName;
 }
 
 bool ReadNumbers(const Json& j, std::vector<float>& out) {

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Registry.h"
@@ -7,9 +8,11 @@
 namespace engine {
 
 namespace {
+struct LiveMeshRenderers {
+    detail::LiveList<MeshRenderer> list;
+};
 detail::LiveList<MeshRenderer>& Live() {
-    static detail::LiveList<MeshRenderer> list;
-    return list;
+    return Context::Current().Get<LiveMeshRenderers>().list;
 }
 }  // namespace
 

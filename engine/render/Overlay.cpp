@@ -1,5 +1,7 @@
 #include "engine/render/Overlay.h"
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
@@ -8,8 +10,7 @@ struct Lists {
     std::vector<OverlayVertex> vertices;
 };
 Lists& L() {
-    static Lists l;
-    return l;
+    return Context::Current().Get<Lists>();
 }
 }  // namespace
 

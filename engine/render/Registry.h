@@ -19,6 +19,11 @@ public:
     void Remove(int32_t& slot) {
         if (slot < 0) return;
         size_t i = static_cast<size_t>(slot);
+        // An item listed in another context's list (one Host's, the fallback's) is not in this one.
+        if (i >= slots_.size() || slots_[i] != &slot) {
+            slot = -1;
+            return;
+        }
         items_[i] = items_.back();
         slots_[i] = slots_.back();
         *slots_[i] = static_cast<int32_t>(i);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/DebugDraw.h"
@@ -17,10 +18,17 @@
 namespace engine {
 
 namespace {
-RenderModule* g_current = nullptr;
+struct CurrentRenderModule {
+    RenderModule* instance = nullptr;
+};
+RenderModule*& CurrentOne() {
+    return Context::Current().Get<CurrentRenderModule>().instance;
+}
+struct PendingCaptures {
+    std::vector<std::string> paths;
+};
 std::vector<std::string>& Pending() {
-    static std::vector<std::string> p;
-    return p;
+    return Context::Current().Get<PendingCaptures>().paths;
 }
 bool IsJpeg(const std::string& path) {
     std::string ext;
@@ -31,7 +39,7 @@ bool IsJpeg(const std::string& path) {
 }  // namespace
 
 RenderModule::RenderModule(RenderBackendKind kind, int width, int height) : kind_(RenderBackendKind::None) {
-    g_current = this;
+    CurrentOne() = this;
     Screen::Mutable() = {};
     Screen::Mutable().width = std::max(1, width);
     Screen::Mutable().height = std::max(1, height);
@@ -61,10 +69,12 @@ RenderModule::RenderModule(RenderBackendKind kind, int width, int height) : kind
 
 RenderModule::~RenderModule() {
     gl_.reset();
-    if (g_current == this) g_current = nullptr;
+    if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-RenderModule* RenderModule::Current() { return g_current; }
+RenderModule* RenderModule::Current() {
+    return CurrentOne();
+}
 
 int RenderModule::framebufferWidth() const {
     return gl_ ? gl_->sceneWidth() : std::max(1, static_cast<int>(std::lround(Screen::width() * QualitySettings::renderScale())));

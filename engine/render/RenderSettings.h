@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Context.h"
 #include "engine/data/Schema.h"
+#include "engine/platform/QualitySettings.h"  // the quality levels the renderer reads
 
 namespace engine {
 
@@ -17,12 +19,12 @@ struct RenderSettingsState {
 
 class RenderSettings {
 public:
-    static RenderSettingsState& Mutable() { return s_; }
-    static const RenderSettingsState& Get() { return s_; }
-    static void Reset() { s_ = {}; }
+    static RenderSettingsState& Mutable() { return S(); }
+    static const RenderSettingsState& Get() { return S(); }
+    static void Reset() { S() = {}; }
 
 private:
-    static inline RenderSettingsState s_{};
+    static RenderSettingsState& S() { return Context::Current().Get<RenderSettingsState>(); }
 };
 
 // The scene's authored settings.
@@ -37,25 +39,6 @@ public:
     void OnEnable() override {
         RenderSettings::Mutable() = {ambientLight, fog, fogColor, fogStartDistance, fogEndDistance};
     }
-};
-
-// Quality levels: each level has a render scale (the framebuffer size against the window).
-class QualitySettings {
-public:
-    static constexpr float kLevelScales[4] = {1.0f, 0.75f, 0.5f, 0.25f};
-    static int GetQualityLevel() { return level_; }
-    // Out-of-range levels become 0.
-    static void SetQualityLevel(int level) {
-        level_ = level >= 0 && level < 4 ? level : 0;
-        renderScale_ = kLevelScales[level_];
-    }
-    static float renderScale() { return renderScale_; }
-    static void SetRenderScale(float s) { renderScale_ = std::clamp(s, 0.1f, 2.0f); }
-    static void Reset() { SetQualityLevel(0); }
-
-private:
-    static inline int level_ = 0;
-    static inline float renderScale_ = 1.0f;
 };
 
 }  // namespace engine

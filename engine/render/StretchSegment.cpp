@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/render/Registry.h"
@@ -9,9 +10,11 @@
 namespace engine {
 
 namespace {
+struct LiveStretchSegments {
+    detail::LiveList<StretchSegment> list;
+};
 detail::LiveList<StretchSegment>& Segments() {
-    static detail::LiveList<StretchSegment> l;
-    return l;
+    return Context::Current().Get<LiveStretchSegments>().list;
 }
 }  // namespace
 

@@ -4,12 +4,16 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
 namespace engine {
 
 namespace {
+struct TextureCache {
+    std::map<std::string, std::shared_ptr<Texture>, std::less<>> byPath;
+};
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
@@ -52,7 +56,7 @@ std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size) {
 }
 
 std::shared_ptr<Texture> Texture::Load(std::string_view path) {
-    static std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache;
+    auto& cache = Context::Current().Get<TextureCache>().byPath;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto file = Resources::Locate(path);
     if (!file) {

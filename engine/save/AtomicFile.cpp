@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 namespace {
@@ -56,7 +58,14 @@ std::string UtcStamp() {
     return out;
 }
 
+struct CrashSwitch {
+    bool beforeRename = false;
+};
 }  // namespace
+
+bool& AtomicFileTestHooks::crashBeforeRename() {
+    return Context::Current().Get<CrashSwitch>().beforeRename;
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
     const std::filesystem::path folder = path.parent_path();
@@ -78,7 +87,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         ::unlink(temp.c_str());
         return false;
     }
-    if (AtomicFileTestHooks::crashBeforeRename) {
+    if (AtomicFileTestHooks::crashBeforeRename()) {
         if (error) *error = "simulated crash before rename";
         return false;
     }

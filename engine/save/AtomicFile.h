@@ -24,7 +24,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out, bool* mi
 // Test hooks: simulate a crash after the temporary file is written and synced, before the
 // rename. The write then reports failure and leaves the temporary file behind, as a crash would.
 struct AtomicFileTestHooks {
-    static inline bool crashBeforeRename = false;
+    static bool& crashBeforeRename();
 };
 
 // Temporary files left by an interrupted write carry this marker after the target's name.

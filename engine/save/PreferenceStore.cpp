@@ -3,19 +3,22 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+struct PreferencesStore {
+    JsonStore store{PreferenceStore::kFileName, "preferences"};
+};
 void WrongType(const std::string& key, const char* asked) {
     Log::Warning(PreferenceStore::Path().string() + ": " + key + ": not " + asked + "; using the default");
 }
 }  // namespace
 
 JsonStore& PreferenceStore::Store() {
-    static JsonStore store(kFileName, "preferences");
-    return store;
+    return Context::Current().Get<PreferencesStore>().store;
 }
 
 std::string PreferenceStore::GetString(const std::string& key, const std::string& defaultValue) {

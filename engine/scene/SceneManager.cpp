@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -30,8 +31,7 @@ struct State {
     int nextToken = 1;
 };
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Get<State>();
 }
 
 std::string SceneFile(const std::string& name) { return "scenes/" + name + ".json"; }

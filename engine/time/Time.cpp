@@ -2,6 +2,8 @@
 
 namespace engine {
 
-void Time::SetTimeScale(float scale) { s_.timeScale = scale > 0 ? scale : 0; }
+void Time::SetTimeScale(float scale) {
+    S().timeScale = scale > 0 ? scale : 0;
+}
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Context.h"
+
 namespace engine {
 
 struct TimeState {
@@ -20,26 +22,26 @@ struct TimeState {
 
 class Time {
 public:
-    static float deltaTime() { return s_.delta; }                 // scaled, this frame
-    static float unscaledDeltaTime() { return s_.unscaledDelta; }
-    static float fixedDeltaTime() { return s_.fixedDelta; }
-    static float maximumDeltaTime() { return s_.maxDelta; }
-    static float timeScale() { return s_.timeScale; }
-    static void SetTimeScale(float scale);                        // negative values become 0
-    static double time() { return s_.time; }                      // scaled seconds since start
-    static double unscaledTime() { return s_.unscaledTime; }      // real seconds since start
-    static double realtimeSinceStartup() { return s_.unscaledTime; }
-    static double fixedTime() { return s_.fixedTime; }
-    static uint64_t frameCount() { return s_.frameCount; }
-    static bool inFixedStep() { return s_.inFixedStep; }
+    static float deltaTime() { return S().delta; }  // scaled, this frame
+    static float unscaledDeltaTime() { return S().unscaledDelta; }
+    static float fixedDeltaTime() { return S().fixedDelta; }
+    static float maximumDeltaTime() { return S().maxDelta; }
+    static float timeScale() { return S().timeScale; }
+    static void SetTimeScale(float scale);                     // negative values become 0
+    static double time() { return S().time; }                  // scaled seconds since start
+    static double unscaledTime() { return S().unscaledTime; }  // real seconds since start
+    static double realtimeSinceStartup() { return S().unscaledTime; }
+    static double fixedTime() { return S().fixedTime; }
+    static uint64_t frameCount() { return S().frameCount; }
+    static bool inFixedStep() { return S().inFixedStep; }
 
     // Host side.
     using State = TimeState;
-    static State& Mutable() { return s_; }
-    static void Reset() { s_ = State{}; }
+    static State& Mutable() { return S(); }
+    static void Reset() { S() = State{}; }
 
 private:
-    static inline State s_{};
+    static State& S() { return Context::Current().Get<State>(); }
 };
 
 }  // namespace engine

@@ -11,17 +11,23 @@
 #include <type_traits>
 
 #include "engine/core/Component.h"
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
 
 namespace engine {
 
 namespace {
-TweenEngine* g_engine = nullptr;
+struct CurrentTweenEngine {
+    TweenEngine* instance = nullptr;
+};
+TweenEngine*& CurrentOne() {
+    return Context::Current().Get<CurrentTweenEngine>().instance;
+}
 constexpr uint32_t kNone = 0;  // slot 0 is never handed out
 // A frame that crosses more loops than this (a tiny loop, a long frame) skips the extra ones
 // rather than stall the game.
@@ -219,15 +225,17 @@ struct TweenEngine::Data {
 
 TweenEngine::TweenEngine() {
     slots_.resize(1);  // slot 0 stays empty
-    g_engine = this;
+    CurrentOne() = this;
 }
 
 TweenEngine::~TweenEngine() {
     OnShutdown();
-    if (g_engine == this) g_engine = nullptr;
+    if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-TweenEngine* TweenEngine::Current() { return g_engine; }
+TweenEngine* TweenEngine::Current() {
+    return CurrentOne();
+}
 
 void TweenEngine::OnShutdown() {
     // Callbacks may hold handles of anything; drop them all without running any.
@@ -773,9 +781,13 @@ Sequence Sequence::InsertCallback(float atSeconds, std::function<void()> callbac
 
 namespace {
 
+struct MissingEngineWarning {
+    bool logged = false;
+};
+
 bool NoEngine() {
-    static bool logged = false;
     if (!TweenEngine::Current()) {
+        bool& logged = Context::Current().Get<MissingEngineWarning>().logged;
         if (!logged) Log::Warning("tween engine missing: no host is running, the tween is not made");
         logged = true;
         return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Registry.h"
@@ -10,9 +11,11 @@
 namespace engine {
 
 namespace {
+struct LiveCanvass {
+    detail::LiveList<Canvas> list;
+};
 detail::LiveList<Canvas>& Live() {
-    static detail::LiveList<Canvas> l;
-    return l;
+    return Context::Current().Get<LiveCanvass>().list;
 }
 }  // namespace
 

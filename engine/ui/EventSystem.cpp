@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -15,9 +16,6 @@
 
 namespace engine {
 
-float EventSystem::dragThreshold = 10;
-bool EventSystem::enabled = true;
-
 namespace {
 
 struct PointerState {
@@ -29,10 +27,11 @@ struct PointerState {
 struct State {
     std::map<int, PointerState> pointers;
     Ref<SceneObject> selected;
+    float dragThreshold = 10;
+    bool enabled = true;
 };
 State& S() {
-    static State s;
-    return s;
+    return Context::Current().Get<State>();
 }
 
 // The first active, enabled component of `H` on `object` or a parent; its object, or null.
@@ -140,7 +139,7 @@ void ProcessPointer(PointerState& st, int id, Vector2 pos, bool pressed, bool re
     }
     bool held = st.wasDown && !released;
     if ((held || pressed) && d.pointerDrag) {
-        if (!d.dragging && (pos - d.pressPosition).Magnitude() >= EventSystem::dragThreshold) {
+        if (!d.dragging && (pos - d.pressPosition).Magnitude() >= S().dragThreshold) {
             d.dragging = true;
             d.eligibleForClick = false;
             Execute<IBeginDragHandler>(d.pointerDrag.Get(), "OnBeginDrag", [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
@@ -206,7 +205,7 @@ bool EventSystem::ExecuteClick(SceneObject* object) {
 
 void EventSystem::Process() {
     State& s = S();
-    if (!enabled) {
+    if (!s.enabled) {
         for (auto& [id, st] : s.pointers) ProcessPointer(st, id, st.data.position, false, true, false, true);
         s.pointers.clear();
         return;
@@ -233,10 +232,14 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() {
-    S().pointers.clear();
-    S().selected.Reset();
-    dragThreshold = 10;
-    enabled = true;
+    S() = {};
+}
+
+float& EventSystem::dragThreshold() {
+    return S().dragThreshold;
+}
+bool& EventSystem::enabled() {
+    return S().enabled;
 }
 
 }  // namespace engine

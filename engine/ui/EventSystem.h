@@ -69,8 +69,8 @@ public:
     // Sends a click to the first click handler on `object` or its parents; false when none.
     static bool ExecuteClick(SceneObject* object);
 
-    static float dragThreshold;  // pixels
-    static bool enabled;         // false: pointers are not followed (hover ends)
+    static float& dragThreshold();  // pixels
+    static bool& enabled();         // false: pointers are not followed (hover ends)
 
     // UI module side.
     static void Process();

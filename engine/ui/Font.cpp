@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/JsonLoad.h"
@@ -26,8 +27,7 @@ struct FontTable {
     std::set<std::string, std::less<>> failed;
 };
 FontTable& Table() {
-    static FontTable t;
-    return t;
+    return Context::Current().Get<FontTable>();
 }
 
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out) {

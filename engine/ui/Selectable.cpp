@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Registry.h"
 #include "engine/ui/Canvas.h"
@@ -11,9 +12,11 @@
 namespace engine {
 
 namespace {
+struct LiveSelectables {
+    detail::LiveList<Selectable> list;
+};
 detail::LiveList<Selectable>& Live() {
-    static detail::LiveList<Selectable> l;
-    return l;
+    return Context::Current().Get<LiveSelectables>().list;
 }
 Color Mul(Color a, float m) { return {a.r * m, a.g * m, a.b * m, a.a * m}; }
 }  // namespace

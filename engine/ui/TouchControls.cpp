@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Registry.h"
@@ -12,13 +13,15 @@
 namespace engine {
 
 namespace {
+struct LiveTouchControls {
+    detail::LiveList<TouchControl> list;
+};
 detail::LiveList<TouchControl>& Live() {
-    static detail::LiveList<TouchControl> l;
-    return l;
+    return Context::Current().Get<LiveTouchControls>().list;
 }
+// Set by the game before the Host is made; it serves every Host.
 TouchSink& Sink() {
-    static TouchSink s;
-    return s;
+    return Context::Current().GetInherited<TouchSink>();
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Localization.h"
@@ -22,7 +23,12 @@
 namespace engine {
 
 namespace {
-UiModule* g_current = nullptr;
+struct CurrentUiModule {
+    UiModule* instance = nullptr;
+};
+UiModule*& CurrentOne() {
+    return Context::Current().Get<CurrentUiModule>().instance;
+}
 
 bool InsideOtherCanvas(const Canvas* c) {
     for (const SceneObject* o = c->owner()->parent(); o; o = o->parent())
@@ -61,7 +67,7 @@ struct Walk {
 }  // namespace
 
 UiModule::UiModule() {
-    g_current = this;
+    CurrentOne() = this;
     Localization::Reset();
     Font::Reset();
     EventSystem::Reset();
@@ -69,10 +75,12 @@ UiModule::UiModule() {
 }
 
 UiModule::~UiModule() {
-    if (g_current == this) g_current = nullptr;
+    if (CurrentOne() == this) CurrentOne() = nullptr;
 }
 
-UiModule* UiModule::Current() { return g_current; }
+UiModule* UiModule::Current() {
+    return CurrentOne();
+}
 
 const std::vector<UiModule::Entry>& UiModule::Layout() {
     entries_.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Registry.h"
@@ -37,9 +38,11 @@ void HpBar::Start() { SetValue(value); }
 // ---- FollowTarget ----
 
 namespace {
+struct LiveFollowTargets {
+    detail::LiveList<FollowTarget> list;
+};
 detail::LiveList<FollowTarget>& Followers() {
-    static detail::LiveList<FollowTarget> l;
-    return l;
+    return Context::Current().Get<LiveFollowTargets>().list;
 }
 }  // namespace
 

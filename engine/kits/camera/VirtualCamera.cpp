@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/ComponentRegistry.h"
@@ -14,9 +15,14 @@
 namespace engine {
 
 namespace {
-std::vector<VirtualCamera*> s_liveCameras;
-std::vector<CameraBrain*> s_liveBrains;
-uint64_t s_stamp = 0;
+struct LiveRigs {
+    std::vector<VirtualCamera*> cameras;
+    std::vector<CameraBrain*> brains;
+    uint64_t stamp = 0;  // counts enables: the latest enabled camera wins a priority tie
+};
+LiveRigs& Rigs() {
+    return Context::Current().Get<LiveRigs>();
+}
 
 template <class T>
 void Remove(std::vector<T*>& v, T* x) {
@@ -34,18 +40,22 @@ void VirtualCamera::Describe(Schema<VirtualCamera>& s) {
     s.Field("damping", &VirtualCamera::damping);
 }
 
-const std::vector<VirtualCamera*>& VirtualCamera::Live() { return s_liveCameras; }
-
-void VirtualCamera::OnEnable() {
-    liveStamp_ = ++s_stamp;
-    hasState_ = false;
-    s_liveCameras.push_back(this);
+const std::vector<VirtualCamera*>& VirtualCamera::Live() {
+    return Rigs().cameras;
 }
 
-void VirtualCamera::OnDisable() { Remove(s_liveCameras, this); }
+void VirtualCamera::OnEnable() {
+    liveStamp_ = ++Rigs().stamp;
+    hasState_ = false;
+    Rigs().cameras.push_back(this);
+}
+
+void VirtualCamera::OnDisable() {
+    Remove(Rigs().cameras, this);
+}
 
 bool VirtualCamera::IsLive() const {
-    return std::find(s_liveCameras.begin(), s_liveCameras.end(), this) != s_liveCameras.end();
+    return std::find(Rigs().cameras.begin(), Rigs().cameras.end(), this) != Rigs().cameras.end();
 }
 
 Tween VirtualCamera::TweenFieldOfView(float fov, float duration, bool unscaled) {
@@ -81,10 +91,16 @@ void CameraBrain::Describe(Schema<CameraBrain>& s) {
     s.Field("outputTransform", &CameraBrain::outputTransform);
 }
 
-const std::vector<CameraBrain*>& CameraBrain::Live() { return s_liveBrains; }
+const std::vector<CameraBrain*>& CameraBrain::Live() {
+    return Rigs().brains;
+}
 
-void CameraBrain::OnEnable() { s_liveBrains.push_back(this); }
-void CameraBrain::OnDisable() { Remove(s_liveBrains, this); }
+void CameraBrain::OnEnable() {
+    Rigs().brains.push_back(this);
+}
+void CameraBrain::OnDisable() {
+    Remove(Rigs().brains, this);
+}
 
 Camera* CameraBrain::OutputCamera() const {
     if (auto* own = owner()->GetComponent<Camera>()) return own;
@@ -106,7 +122,7 @@ float CameraBrain::NextJitter() {
 void CameraBrain::Drive() {
     const float dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : s_liveCameras) {
+    for (VirtualCamera* v : Rigs().cameras) {
         v->UpdateState(dt);
         if (!best || v->priority > best->priority || (v->priority == best->priority && v->liveStamp_ > best->liveStamp_))
             best = v;
@@ -146,7 +162,7 @@ void ImpulseSource::Describe(Schema<ImpulseSource>& s) {
 }
 
 void ImpulseSource::GenerateImpulse(float scale) const {
-    for (CameraBrain* b : s_liveBrains) b->AddImpulse(duration, magnitude * scale, ignoreTimeScale);
+    for (CameraBrain* b : Rigs().brains) b->AddImpulse(duration, magnitude * scale, ignoreTimeScale);
 }
 
 void RegisterCameraKitComponents(TypeRegistry& registry) {

@@ -188,9 +188,9 @@ TEST_F(SaveFileTest, CrashBetweenTemporaryWriteAndRenameLeavesTheOldFile) {
     SaveFile::Save("level", 1);
     const std::string before = dir.Read("save.json");
 
-    engine::AtomicFileTestHooks::crashBeforeRename = true;
+    engine::AtomicFileTestHooks::crashBeforeRename() = true;
     EXPECT_FALSE(SaveFile::Save("level", 2));
-    engine::AtomicFileTestHooks::crashBeforeRename = false;
+    engine::AtomicFileTestHooks::crashBeforeRename() = false;
     EXPECT_EQ(dir.Read("save.json"), before);
     EXPECT_EQ(dir.Matching("save.json.tmp-").size(), 1u);
 
