@@ -44,6 +44,7 @@ size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
     auto* s = static_cast<MemoryStream*>(source);
     if (size == 0) return 0;
     const size_t n = std::min(count, (s->bytes.size() - s->pos) / size);
+    if (n == 0) return 0;
     std::memcpy(out, s->bytes.data() + s->pos, n * size);
     s->pos += n * size;
     return n;

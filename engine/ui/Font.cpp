@@ -148,7 +148,8 @@ Font* Font::Get(std::string_view name) {
 
 std::unique_ptr<Font> Font::FromBytes(const std::string& name, std::vector<uint8_t> bytes) {
     std::unique_ptr<Font> font(new Font());
-    if (!font->Open(name, "(" + std::to_string(bytes.size()) + " bytes)", std::move(bytes))) return nullptr;
+    const std::string what = "(" + std::to_string(bytes.size()) + " bytes)";
+    if (!font->Open(name, what, std::move(bytes))) return nullptr;
     return font;
 }
 

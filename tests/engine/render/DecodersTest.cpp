@@ -54,7 +54,8 @@ uint32_t Crc32(const uint8_t* p, size_t n) {
     return ~c;
 }
 
-// The PNG signature and an IHDR chunk (with a right checksum) claiming a size, and no pixels.
+// The PNG signature, an IHDR chunk claiming a size and empty IDAT and IEND chunks (all with right
+// checksums): no pixels.
 std::vector<uint8_t> PngHeader(uint32_t w, uint32_t h) {
     std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
     auto be32 = [&](uint32_t v) {
@@ -64,6 +65,11 @@ std::vector<uint8_t> PngHeader(uint32_t w, uint32_t h) {
     be32(h);
     b.insert(b.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
     be32(Crc32(b.data() + 12, 17));
+    for (const char* tag : {"IDAT", "IEND"}) {  // empty
+        be32(0);
+        b.insert(b.end(), tag, tag + 4);
+        be32(Crc32(reinterpret_cast<const uint8_t*>(tag), 4));
+    }
     return b;
 }
 
@@ -140,12 +146,12 @@ TEST(FontDecode, PixelSizeIsTheAscentToDescentHeight) {
         EXPECT_NEAR(font->Ascent(px) - font->Descent(px), px, 1e-3) << px;
         EXPECT_GT(font->LineHeight(px), px - 1e-3f);
     }
-    // 'H' at 100 px: its box sits on the baseline, as tall as the cap height (0.729 em) at the
-    // face's scale, and its pixels are drawn.
+    // 'H' at 100 px: its box sits on the baseline, as tall as its outline (1493 units) at that
+    // scale, its advance is 1540 units, and its pixels are drawn.
     const Font::Glyph& h = font->GetGlyph('H', 100);
     EXPECT_TRUE(h.valid);
     EXPECT_EQ(h.y0, 0);
-    const float scale = 100.0f / (font->Ascent(1) - font->Descent(1)) / 2048.0f;  // DejaVu: 2048 units/em
+    const float scale = 100.0f / (1901 + 483);  // DejaVu's ascent and descent, in font units
     EXPECT_NEAR(h.y1, 1493 * scale, 1.0);
     EXPECT_NEAR(h.advance, 1540 * scale, 0.01);
     ASSERT_GE(h.page, 0);
