@@ -187,12 +187,16 @@ TEST(AudioClipDecode, OggVorbisDecodesToSamplesAndDamageKeepsTheSoundBeforeIt) {
     EXPECT_NEAR(Peak(clip->data(), 0, 2), 16384, 2000);
     EXPECT_NEAR(Peak(clip->data(), 1, 2), 16384, 2000);
 
-    // Cut part-way: the first part plays, shorter.
-    std::vector<uint8_t> half(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() * 3 / 4));
-    auto cut = AudioClip::DecodeOgg(half, "half.ogg", &error);
-    ASSERT_TRUE(cut) << error;
-    EXPECT_GT(cut->samples(), 0);
-    EXPECT_LT(cut->samples(), clip->samples());
+    // Cut part-way, or a page garbled part-way: the sound before the damage plays.
+    std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() * 3 / 4));
+    std::vector<uint8_t> garbled = ogg;
+    for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 16; ++i) garbled[i] ^= 0x5A;
+    for (const auto* damaged : {&cut, &garbled}) {
+        auto part = AudioClip::DecodeOgg(*damaged, "damaged.ogg", &error);
+        ASSERT_TRUE(part) << error;
+        EXPECT_GT(part->samples(), clip->samples() / 10);
+        EXPECT_LT(part->samples(), clip->samples());
+    }
 
     // Headers only, or the headers garbled: no clip, and the message names the file.
     for (size_t keep : {size_t{0}, size_t{58}, size_t{200}}) {
