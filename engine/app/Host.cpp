@@ -71,6 +71,7 @@ public:
         g_stopSignal = 0;
         struct sigaction sa {};
         sa.sa_handler = OnStopSignal;
+        sa.sa_flags = SA_RESETHAND;  // a second signal ends a run that hangs on its way out
         sigemptyset(&sa.sa_mask);
         sigaction(SIGINT, &sa, &oldInt_);
         sigaction(SIGTERM, &sa, &oldTerm_);
