@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent: apt-get runs only
-# when a package is missing, and through sudo when we are not root.
+# Installs the Debian packages the build and the tests need, and any named on the command line
+# (scripts/fuzz asks for clang). Idempotent: apt-get runs only when a package is missing, and
+# through sudo when we are not root.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,11 +21,15 @@ PACKAGES=(
     libgl1-mesa-dri
     libegl-mesa0
     libstb-dev
+    libpng-dev
+    libfreetype-dev
+    libvorbis-dev
     libbullet-dev
     fonts-dejavu-core
     fonts-wqy-microhei
     xvfb
     xauth
+    "$@"
 )
 
 missing=()

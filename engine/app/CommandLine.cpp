@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
 
 namespace engine {
 
@@ -9,6 +12,14 @@ namespace {
 bool ToInt(const std::string& s, long long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+// A whole number within [lo, hi]; anything else (out of range included) is refused.
+bool ToIntIn(const std::string& s, long long lo, long long hi, long long& out) {
+    return ToInt(s, out) && out >= lo && out <= hi;
+}
+bool ToUnsigned(const std::string& s, uint64_t& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && s[0] != '-' && ec == std::errc() && p == s.data() + s.size();
 }
 }  // namespace
 
@@ -53,31 +64,37 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.help = true;
         } else if (a == "--frames") {
             if (!value(v)) break;
-            if (!ToInt(v, n) || n < 0) {
-                cl.error = "--frames needs a whole number of at least 0";
+            if (!ToIntIn(v, 0, INT_MAX, n)) {
+                cl.error = "--frames needs a whole number from 0 to " + std::to_string(INT_MAX);
                 break;
             }
             cl.config.frames = static_cast<int>(n);
-        } else if (a == "--scene") {
-            if (!value(cl.config.scene)) break;
-        } else if (a == "--data-dir") {
-            if (!value(cl.config.dataDir)) break;
-        } else if (a == "--seed") {
-            if (!value(v)) break;
-            if (!ToInt(v, n) || n < 0) {
-                cl.error = "--seed needs a whole number";
+        } else if (a == "--scene" || a == "--data-dir") {
+            if (!value(a == "--scene" ? cl.config.scene : cl.config.dataDir)) break;
+            if (args[i].empty()) {
+                cl.error = a + (a == "--scene" ? " needs a scene name" : " needs a folder name");
                 break;
             }
-            cl.config.seed = static_cast<uint64_t>(n);
+        } else if (a == "--seed") {
+            if (!value(v)) break;
+            if (!ToUnsigned(v, cl.config.seed)) {
+                cl.error = "--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX);
+                break;
+            }
         } else if (a == "--input") {
             if (!value(cl.config.inputScript)) break;
+            std::error_code ec;
+            if (std::filesystem::is_directory(cl.config.inputScript, ec)) {
+                cl.error = "--input needs a file; " + cl.config.inputScript + " is a folder";
+                break;
+            }
         } else if (a == "--screenshot") {
             if (!value(v)) break;
             // FILE@FRAME: the frame is the digits after the last '@'.
             std::string file = v;
             if (auto at = v.find_last_of('@'); at != std::string::npos) {
                 std::string tail = v.substr(at + 1);
-                if (!ToInt(tail, n) || n < 1 || n > 100000000) {
+                if (!ToIntIn(tail, 1, 100000000, n)) {
                     cl.error = "--screenshot FILE@FRAME needs a frame number of at least 1";
                     break;
                 }
@@ -95,7 +112,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.config.screenshot = file;
         } else if (a == "--width" || a == "--height") {
             if (!value(v)) break;
-            if (!ToInt(v, n) || n < 16 || n > 8192) {
+            if (!ToIntIn(v, 16, 8192, n)) {
                 cl.error = a + " needs a whole number of pixels from 16 to 8192";
                 break;
             }

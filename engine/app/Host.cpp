@@ -2,12 +2,13 @@
 
 #include <cassert>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 
+#include "engine/anim/AnimModule.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/audio/AudioModule.h"
-#include "engine/anim/AnimModule.h"
 #include "engine/core/Context.h"
 #include "engine/core/Guard.h"
 #include "engine/core/Log.h"
@@ -20,13 +21,13 @@
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
+#include "engine/render/RenderModule.h"
 #include "engine/save/PreferenceStore.h"
 #include "engine/save/SaveFile.h"
-#include "engine/render/RenderModule.h"
-#include "engine/ui/UiModule.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/ui/UiModule.h"
 
 #ifndef ANTLER_ASSETS_DIR
 #define ANTLER_ASSETS_DIR "assets"
@@ -59,6 +60,37 @@ void Put(std::vector<std::pair<std::string, Host::Hook>>& list, const std::strin
     list.emplace_back(name, std::move(hook));
 }
 constexpr int kMaxFixedStepsPerFrame = 16;
+
+// SIGINT and SIGTERM only raise this flag; the frame loop sees it and quits the normal way,
+// so the quit-time saves are written.
+volatile std::sig_atomic_t g_stopSignal = 0;
+extern "C" void OnStopSignal(int) {
+    g_stopSignal = 1;
+}
+
+// Catches the stop signals for the length of a run and gives back the previous handlers.
+class StopSignals {
+public:
+    StopSignals() {
+        g_stopSignal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = OnStopSignal;
+        sa.sa_flags = SA_RESETHAND;  // a second signal ends a run that hangs on its way out
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
+};
 }  // namespace
 
 Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_unique<Context>()) {
@@ -96,7 +128,9 @@ Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_u
         Application::Mutable().headless = true;
     }
     if (!config_.screenshot.empty()) {
-        int frame = config_.screenshotFrame > 0 ? config_.screenshotFrame : config_.frames > 0 ? config_.frames : 1;
+        int frame = config_.screenshotFrame > 0 ? config_.screenshotFrame
+                    : config_.frames > 0        ? config_.frames
+                                                : 1;
         render->CaptureAtFrame(config_.screenshot, static_cast<uint64_t>(frame));
     }
     auto input = std::make_unique<InputModule>(window);
@@ -107,7 +141,8 @@ Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_u
     AddModule(std::move(input));
     AddModule(std::make_unique<PhysicsModule>());  // every host steps physics
     // After the render choice: a window that failed leaves the run headless, hence silent.
-    AddModule(std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
+    AddModule(
+        std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
     AddModule(std::make_unique<AnimModule>());
     AddModule(std::make_unique<CameraKitModule>());  // virtual cameras drive the camera before it renders
@@ -125,12 +160,20 @@ Host::~Host() {
     if (g_host == this) g_host = nullptr;
 }
 
-Host* Host::Current() { return g_host; }
+Host* Host::Current() {
+    return g_host;
+}
 
-void Host::AddStartupHook(const std::string& name, Hook hook) { Put(StartupHooks(), name, std::move(hook)); }
-void Host::AddQuitHook(const std::string& name, Hook hook) { Put(QuitHooks(), name, std::move(hook)); }
+void Host::AddStartupHook(const std::string& name, Hook hook) {
+    Put(StartupHooks(), name, std::move(hook));
+}
+void Host::AddQuitHook(const std::string& name, Hook hook) {
+    Put(QuitHooks(), name, std::move(hook));
+}
 
-void Host::AddModule(std::unique_ptr<HostModule> module) { modules_.push_back(std::move(module)); }
+void Host::AddModule(std::unique_ptr<HostModule> module) {
+    modules_.push_back(std::move(module));
+}
 
 std::string Host::DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
@@ -182,7 +225,9 @@ bool Host::Begin(const std::string& first, const Json* sceneFile) {
     started_ = true;
     std::error_code ec;
     std::filesystem::create_directories(Application::persistentDataPath(), ec);
-    if (ec) Log::Warning("cannot create the data folder " + Application::persistentDataPath() + ": " + ec.message());
+    if (ec)
+        Log::Warning("cannot create the data folder " + Application::persistentDataPath() + ": " +
+                     ec.message());
     if (!sceneFile && !Resources::Locate("scenes/" + first + ".json")) {
         Log::Error("cannot load scene \"" + first + "\": no file scenes/" + first + ".json");
         return false;
@@ -191,13 +236,16 @@ bool Host::Begin(const std::string& first, const Json* sceneFile) {
     world_->SetActiveScene(scene);
     if (config_.runStartupHooks)
         for (auto& [name, hook] : StartupHooks()) detail::Guard(nullptr, name.c_str(), hook);
-    bool ok = sceneFile ? SceneManager::PopulateScene(*scene, *sceneFile) : SceneManager::PopulateScene(*scene);
+    bool ok =
+        sceneFile ? SceneManager::PopulateScene(*scene, *sceneFile) : SceneManager::PopulateScene(*scene);
     if (!ok) return false;
     for (auto& m : modules_) m->OnStart();
     return true;
 }
 
-void Host::Step() { Step(config_.frameDelta); }
+void Host::Step() {
+    Step(config_.frameDelta);
+}
 
 void Host::Step(float delta) {
     if (!started_) Start();
@@ -243,6 +291,7 @@ void Host::Step(float delta) {
 }
 
 int Host::Run() {
+    StopSignals signals;
     if (!Start()) {
         Shutdown();
         return 1;
@@ -250,6 +299,10 @@ int Host::Run() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point last = Clock::now();
     for (int i = 0; config_.frames < 0 || i < config_.frames; ++i) {
+        if (g_stopSignal) {
+            Log::Info("stop signal: quitting");
+            Application::Quit();
+        }
         if (Application::Mutable().quitRequested) break;
         if (config_.headless) {
             Step();
@@ -262,7 +315,8 @@ int Host::Run() {
         Step(i == 0 || real > 0.25f ? config_.frameDelta : real);
     }
     Shutdown();
-    return 0;
+    const RenderModule* render = GetModule<RenderModule>();
+    return render && render->captureFailed() ? 1 : 0;
 }
 
 void Host::Shutdown() {

@@ -81,7 +81,9 @@ public:
     // One frame with the configured headless delta, or `delta` seconds.
     void Step();
     void Step(float delta);
-    // Start, frames until the count or a quit request, Shutdown. Returns the exit code.
+    // Start, frames until the count or a quit request (SIGINT and SIGTERM ask to quit too),
+    // Shutdown. Returns the exit code: 1 when the first scene cannot be read or the run's
+    // screenshot cannot be written, else 0.
     int Run();
     void Shutdown();
 

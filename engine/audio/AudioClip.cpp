@@ -10,8 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Resources.h"
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb_vorbis.h>
+#include <vorbis/vorbisfile.h>
 
 namespace engine {
 
@@ -28,10 +27,27 @@ uint64_t NextId() {
 }
 
 // Little-endian reads within the bounds already checked by the caller.
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A whole file in memory as a read-only, forward-only Ogg stream.
+struct MemoryStream {
+    std::span<const uint8_t> bytes;
+    size_t pos = 0;
+};
+size_t ReadMemory(void* out, size_t size, size_t count, void* source) {
+    auto* s = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (s->bytes.size() - s->pos) / size);
+    if (n == 0) return 0;
+    std::memcpy(out, s->bytes.data() + s->pos, n * size);
+    s->pos += n * size;
+    return n;
 }
 
 bool Fail(std::string* error, std::string message) {
@@ -50,9 +66,12 @@ bool SafeAssetPath(std::string_view path) {
 }
 }  // namespace
 
-std::string AudioClip::name() const { return std::filesystem::path(path_).stem().string(); }
+std::string AudioClip::name() const {
+    return std::filesystem::path(path_).stem().string();
+}
 
-AudioClipPtr AudioClip::FromSamples(std::string name, int channels, int frequency, std::vector<int16_t> samples) {
+AudioClipPtr AudioClip::FromSamples(std::string name, int channels, int frequency,
+                                    std::vector<int16_t> samples) {
     if (channels < 1 || channels > 2 || frequency <= 0) return nullptr;
     std::shared_ptr<AudioClip> c(new AudioClip());
     c->path_ = std::move(name);
@@ -95,7 +114,8 @@ AudioClipPtr AudioClip::DecodeWav(std::span<const uint8_t> b, std::string name, 
     }
     if (!format) return Fail(error, name + ": no fmt chunk"), nullptr;
     if (!pcm) return Fail(error, name + ": no data chunk"), nullptr;
-    if (channels < 1 || channels > 2) return Fail(error, name + ": only mono and stereo are supported"), nullptr;
+    if (channels < 1 || channels > 2)
+        return Fail(error, name + ": only mono and stereo are supported"), nullptr;
     if (rate == 0 || rate > 384000) return Fail(error, name + ": bad sample rate"), nullptr;
     const bool isFloat = format == 3;
     if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) && !(isFloat && bits == 32))
@@ -128,28 +148,53 @@ AudioClipPtr AudioClip::DecodeWav(std::span<const uint8_t> b, std::string name, 
 }
 
 AudioClipPtr AudioClip::DecodeOgg(std::span<const uint8_t> b, std::string name, std::string* error) {
-    if (b.size() > static_cast<size_t>(INT32_MAX)) return Fail(error, name + ": file too large"), nullptr;
-    int channels = 0, rate = 0;
-    short* samples = nullptr;
-    const int frames = stb_vorbis_decode_memory(b.data(), static_cast<int>(b.size()), &channels, &rate, &samples);
-    if (frames < 0 || !samples) {
-        std::free(samples);
+    MemoryStream stream{b, 0};
+    // No seeking: the stream is read once from the start, link after link.
+    const ov_callbacks callbacks{ReadMemory, nullptr, nullptr, nullptr};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&stream, &vf, nullptr, 0, callbacks) != 0)
         return Fail(error, name + ": not a readable Ogg Vorbis stream"), nullptr;
+    const vorbis_info* info = ov_info(&vf, -1);
+    const int channels = info ? info->channels : 0;
+    const long rate = info ? info->rate : 0;
+    if (channels < 1 || rate <= 0 || rate > 384000) {
+        ov_clear(&vf);
+        return Fail(error, name + ": stream without channels"), nullptr;
     }
+    const int kept = std::min(channels, 2);  // more than stereo: keep the first two channels
     std::vector<int16_t> out;
-    if (channels == 1 || channels == 2) {
-        out.assign(samples, samples + static_cast<size_t>(frames) * channels);
-    } else if (channels > 2) {  // more than stereo: keep the first two channels
-        out.resize(static_cast<size_t>(frames) * 2);
-        for (int i = 0; i < frames; ++i) {
-            out[2 * i] = samples[static_cast<size_t>(i) * channels];
-            out[2 * i + 1] = samples[static_cast<size_t>(i) * channels + 1];
+    std::vector<int16_t> buffer(4096 * static_cast<size_t>(channels));
+    bool tooLong = false, broken = false;
+    for (;;) {
+        int link = 0;
+        const long got = ov_read(&vf, reinterpret_cast<char*>(buffer.data()),
+                                 static_cast<int>(buffer.size() * sizeof(int16_t)), 0, 2, 1, &link);
+        if (got == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
+        if (got < 0) {
+            broken = true;
+            break;
         }
-        channels = 2;
+        if (got == 0) break;
+        // A chained stream whose next part has another layout ends here.
+        const vorbis_info* now = ov_info(&vf, -1);
+        if (!now || now->channels != channels || now->rate != rate) break;
+        const size_t frames = static_cast<size_t>(got) / sizeof(int16_t) / static_cast<size_t>(channels);
+        if (out.size() + frames * kept > kMaxOggSamples) {
+            tooLong = true;
+            break;
+        }
+        for (size_t f = 0; f < frames; ++f)
+            for (int c = 0; c < kept; ++c)
+                out.push_back(buffer[f * static_cast<size_t>(channels) + static_cast<size_t>(c)]);
     }
-    std::free(samples);
-    if (channels < 1 || rate <= 0) return Fail(error, name + ": stream without channels"), nullptr;
-    return FromSamples(std::move(name), channels, rate, std::move(out));
+    ov_clear(&vf);
+    if (tooLong)
+        return Fail(error, name + ": longer than the " + std::to_string(kMaxOggSamples / 2 / 48000 / 60) +
+                               " minutes a clip may last"),
+               nullptr;
+    // A stream damaged part-way keeps the sound before the damage.
+    if (broken && out.empty()) return Fail(error, name + ": not a readable Ogg Vorbis stream"), nullptr;
+    return FromSamples(std::move(name), kept, static_cast<int>(rate), std::move(out));
 }
 
 AudioClipPtr AudioClip::Load(std::string_view path) {
@@ -177,7 +222,9 @@ AudioClipPtr AudioClip::Load(std::string_view path) {
     return clip;
 }
 
-void AudioClip::ClearCache() { Cache().byPath.clear(); }
+void AudioClip::ClearCache() {
+    Cache().byPath.clear();
+}
 
 int AudioClip::UnloadUnused() {
     int dropped = 0;

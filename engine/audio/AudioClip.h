@@ -28,6 +28,9 @@ public:
     // Decoders; `name` is used for messages and as the clip's path. Null with `error` set.
     static std::shared_ptr<const AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string name,
                                                       std::string* error = nullptr);
+    // Ogg Vorbis through libvorbisfile; more than two channels keep the first two, and a
+    // stream damaged part-way keeps what came before the damage.
+    static constexpr size_t kMaxOggSamples = size_t{1} << 27;  // about 23 minutes of 48 kHz stereo
     static std::shared_ptr<const AudioClip> DecodeOgg(std::span<const uint8_t> bytes, std::string name,
                                                       std::string* error = nullptr);
     // A clip made from samples (interleaved when stereo); for tests and generated sounds.
@@ -39,14 +42,14 @@ public:
     // failed stay remembered so they are reported once. Returns how many were dropped.
     static int UnloadUnused();
 
-    const std::string& path() const { return path_; }   // asset path, as loaded
-    std::string name() const;                           // file name without folder and extension
+    const std::string& path() const { return path_; }  // asset path, as loaded
+    std::string name() const;                          // file name without folder and extension
     int channels() const { return channels_; }
-    int frequency() const { return frequency_; }        // samples per second
-    int64_t samples() const { return frames_; }         // sample frames (per channel)
+    int frequency() const { return frequency_; }  // samples per second
+    int64_t samples() const { return frames_; }   // sample frames (per channel)
     float length() const { return frequency_ > 0 ? static_cast<float>(frames_) / frequency_ : 0.0f; }
     const std::vector<int16_t>& data() const { return data_; }
-    uint64_t id() const { return id_; }                 // unique per clip made in this run
+    uint64_t id() const { return id_; }  // unique per clip made in this run
 
 private:
     AudioClip() = default;

@@ -33,32 +33,44 @@ const Receiver* FindReceiver(const std::vector<Receiver>& list, const Component*
 
 bool MethodArg::AsBool() const {
     switch (kind) {
-        case Kind::Bool: return boolValue;
-        case Kind::Int: return intValue != 0;
-        case Kind::Float: return floatValue != 0;
-        case Kind::String: return stringValue == "true" || stringValue == "1";
-        default: return false;
+        case Kind::Bool:
+            return boolValue;
+        case Kind::Int:
+            return intValue != 0;
+        case Kind::Float:
+            return floatValue != 0;
+        case Kind::String:
+            return stringValue == "true" || stringValue == "1";
+        default:
+            return false;
     }
 }
 
 int MethodArg::AsInt() const {
     switch (kind) {
-        case Kind::Bool: return boolValue ? 1 : 0;
-        case Kind::Int: return intValue;
+        case Kind::Bool:
+            return boolValue ? 1 : 0;
+        case Kind::Int:
+            return intValue;
         case Kind::Float:
             // Out-of-range and NaN floats would be undefined as an int.
             if (!std::isfinite(floatValue) || std::fabs(floatValue) > 2.0e9f) return 0;
             return static_cast<int>(floatValue);
-        default: return intValue;  // no typed argument: whatever number the caller left there
+        default:
+            return intValue;  // no typed argument: whatever number the caller left there
     }
 }
 
 float MethodArg::AsFloat() const {
     switch (kind) {
-        case Kind::Bool: return boolValue ? 1.0f : 0.0f;
-        case Kind::Int: return static_cast<float>(intValue);
-        case Kind::Float: return floatValue;
-        default: return floatValue;
+        case Kind::Bool:
+            return boolValue ? 1.0f : 0.0f;
+        case Kind::Int:
+            return static_cast<float>(intValue);
+        case Kind::Float:
+            return floatValue;
+        default:
+            return floatValue;
     }
 }
 
@@ -73,7 +85,9 @@ void Methods::AddEntry(std::string name, const char* typeKey, Caster caster, Inv
     list.push_back({typeKey, caster, std::move(invoke)});
 }
 
-bool Methods::IsRegistered(std::string_view name) { return Table().count(name) > 0; }
+bool Methods::IsRegistered(std::string_view name) {
+    return Table().count(name) > 0;
+}
 
 bool Methods::Receives(const Component& component, std::string_view name) {
     auto it = Table().find(name);
@@ -104,12 +118,14 @@ int Methods::Dispatch(SceneObject& object, std::string_view name, const MethodAr
     // Receivers may add or remove components: call through handles taken beforehand.
     std::vector<std::pair<Ref<Component>, const Receiver*>> calls;
     for (const auto& c : object.components())
-        if (const Receiver* r = FindReceiver(it->second, c.get())) calls.emplace_back(Ref<Component>(c.get()), r);
+        if (const Receiver* r = FindReceiver(it->second, c.get()))
+            calls.emplace_back(Ref<Component>(c.get()), r);
     int n = 0;
     std::string hook(name);
-    for (auto& [ref, r] : calls) {
+    for (auto& [ref, receiver] : calls) {
         Component* c = ref.Get();
         if (!c || c->IsDestroying()) continue;
+        const Receiver* r = receiver;  // clang 14 cannot capture a structured binding
         detail::Guard(c, hook.c_str(), [&] { r->invoke(*c, arg); });
         ++n;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Overlay.h"
@@ -58,7 +59,9 @@ RenderModule::RenderModule(RenderBackendKind kind, int width, int height) : kind
         if (!gl_->Init(error)) gl_.reset();
     }
     if (!gl_) {
-        failure_ = (kind == RenderBackendKind::Window ? "cannot open a window: " : "cannot start offscreen rendering: ") + error;
+        failure_ = (kind == RenderBackendKind::Window ? "cannot open a window: "
+                                                      : "cannot start offscreen rendering: ") +
+                   error;
         Log::Warning(failure_);
         Screen::Mutable().width = std::max(1, width);
         Screen::Mutable().height = std::max(1, height);
@@ -77,10 +80,13 @@ RenderModule* RenderModule::Current() {
 }
 
 int RenderModule::framebufferWidth() const {
-    return gl_ ? gl_->sceneWidth() : std::max(1, static_cast<int>(std::lround(Screen::width() * QualitySettings::renderScale())));
+    return gl_ ? gl_->sceneWidth()
+               : std::max(1, static_cast<int>(std::lround(Screen::width() * QualitySettings::renderScale())));
 }
 int RenderModule::framebufferHeight() const {
-    return gl_ ? gl_->sceneHeight() : std::max(1, static_cast<int>(std::lround(Screen::height() * QualitySettings::renderScale())));
+    return gl_ ? gl_->sceneHeight()
+               : std::max(1,
+                          static_cast<int>(std::lround(Screen::height() * QualitySettings::renderScale())));
 }
 
 void RenderModule::Render() {
@@ -90,7 +96,9 @@ void RenderModule::Render() {
     if (gl_) gl_->Present();
 }
 
-void RenderModule::EndFrame() { DebugDraw::EndFrame(Time::deltaTime()); }
+void RenderModule::EndFrame() {
+    DebugDraw::EndFrame(Time::deltaTime());
+}
 
 void RenderModule::OnShutdown() {
     if (!framePath_.empty() && !frameCaptureDone_)
@@ -118,15 +126,24 @@ void RenderModule::TakeCaptures() {
     if (paths.empty()) return;
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!ReadPixels(px, w, h)) {
-        for (const auto& p : paths) Log::Warning("screen capture " + p + " not written: nothing is drawn in this run");
-        return;
+    const bool drawn = ReadPixels(px, w, h);
+    for (const auto& p : paths) {
+        bool written = false;
+        if (!drawn)
+            Log::Warning("screen capture " + p + " not written: nothing is drawn in this run");
+        else if ((written = ScreenCapture::WriteImage(p, w, h, px)))
+            Log::Info("screen capture written to " + p);
+        // The run's own screenshot is what the run is for: without it, it ends as failed.
+        if (!written && p == framePath_ && !frameCaptureFailed_) {
+            frameCaptureFailed_ = true;
+            Application::Quit();
+        }
     }
-    for (const auto& p : paths)
-        if (ScreenCapture::WriteImage(p, w, h, px)) Log::Info("screen capture written to " + p);
 }
 
-void ScreenCapture::CaptureScreenshot(const std::string& path) { Pending().push_back(path); }
+void ScreenCapture::CaptureScreenshot(const std::string& path) {
+    Pending().push_back(path);
+}
 
 std::vector<std::string> ScreenCapture::TakePending() {
     std::vector<std::string> out;
@@ -134,8 +151,8 @@ std::vector<std::string> ScreenCapture::TakePending() {
     return out;
 }
 
-bool ScreenCapture::WriteImage(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
-                               int jpegQuality) {
+bool ScreenCapture::WriteImage(const std::string& path, int width, int height,
+                               const std::vector<uint8_t>& rgba, int jpegQuality) {
     if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
         Log::Warning("screen capture " + path + ": no picture");
         return false;

@@ -30,9 +30,9 @@ namespace engine {
 enum class RenderBackendKind { None = 0, Window = 1, Offscreen = 2 };
 
 struct RenderStats {
-    int drawCalls = 0;        // GL draw calls in the last frame
-    int visibleRenderers = 0; // renderers that passed culling (frustum and occlusion), summed over cameras
-    int instances = 0;        // mesh instances drawn
+    int drawCalls = 0;         // GL draw calls in the last frame
+    int visibleRenderers = 0;  // renderers that passed culling (frustum and occlusion), summed over cameras
+    int instances = 0;         // mesh instances drawn
     int cameras = 0;
 };
 
@@ -64,8 +64,10 @@ public:
     void SetInstancing(bool on) { instancing_ = on; }
     // The last drawn picture at screen size, rows top-down, RGBA; false without a backend.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
-    // Writes a capture of the frame `frame` (Time::frameCount) once it is drawn.
+    // Writes a capture of the frame `frame` (Time::frameCount) once it is drawn. When it cannot
+    // be written the run is asked to quit and captureFailed() answers true.
     void CaptureAtFrame(std::string path, uint64_t frame);
+    bool captureFailed() const { return frameCaptureFailed_; }
 
 private:
     void TakeCaptures();
@@ -78,6 +80,7 @@ private:
     std::string framePath_;
     uint64_t captureFrame_ = 0;
     bool frameCaptureDone_ = false;
+    bool frameCaptureFailed_ = false;
 };
 
 // Screen capture: PNG, or JPEG for ".jpg"/".jpeg" paths, of the frame being drawn.

@@ -1,8 +1,10 @@
 #include "engine/render/Texture.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
-#include <stb/stb_image.h>
+#include <png.h>
 
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
@@ -14,11 +16,15 @@ namespace {
 struct TextureCache {
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> byPath;
 };
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, Color fill)
-    : width_(std::max(1, width)), height_(std::max(1, height)), pixels_(static_cast<size_t>(width_) * height_ * 4) {
+    : width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      pixels_(static_cast<size_t>(width_) * height_ * 4) {
     for (size_t i = 0; i < pixels_.size(); i += 4) {
         pixels_[i] = ToByte(fill.r);
         pixels_[i + 1] = ToByte(fill.g);
@@ -43,15 +49,30 @@ Color Texture::GetPixel(int x, int y) const {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
-std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size) {
-    if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return nullptr;
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // our rows run bottom-up like the GL's
-    unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
-    if (!px) return nullptr;
-    auto t = std::make_shared<Texture>(w, h);
-    std::copy(px, px + static_cast<size_t>(w) * h * 4, t->pixels_.begin());
-    stbi_image_free(px);
+std::shared_ptr<Texture> Texture::Decode(const uint8_t* data, size_t size, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not a PNG file");
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return fail(image.message);
+    if (image.width > static_cast<png_uint_32>(kMaxSide) ||
+        image.height > static_cast<png_uint_32>(kMaxSide)) {
+        png_image_free(&image);
+        return fail(std::to_string(image.width) + "x" + std::to_string(image.height) +
+                    " pixels is larger than " + std::to_string(kMaxSide) + " a side");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    auto t = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
+    // A negative stride writes the last row first: our rows run bottom-up like the GL's.
+    const auto stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, t->pixels_.data(), stride, nullptr)) {
+        std::string why = image.message;
+        png_image_free(&image);
+        return fail(why);
+    }
     return t;
 }
 
@@ -63,16 +84,25 @@ std::shared_ptr<Texture> Texture::Load(std::string_view path) {
         Log::Warning("texture \"" + std::string(path) + "\": no such file");
         return nullptr;
     }
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);
-    unsigned char* px = stbi_load(file->string().c_str(), &w, &h, &n, 4);
-    if (!px) {
-        Log::Warning("texture " + file->string() + ": " + stbi_failure_reason());
+    std::error_code ec;
+    const auto size = std::filesystem::is_regular_file(*file, ec) ? std::filesystem::file_size(*file, ec) : 0;
+    if (ec || size == 0 || size > kMaxFileBytes) {
+        Log::Warning("texture " + file->string() + ": not a PNG file of at most " +
+                     std::to_string(kMaxFileBytes >> 20) + " MB");
         return nullptr;
     }
-    auto t = std::make_shared<Texture>(w, h);
-    std::copy(px, px + static_cast<size_t>(w) * h * 4, t->pixels_.begin());
-    stbi_image_free(px);
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    std::ifstream in(*file, std::ios::binary);
+    std::string error;
+    std::shared_ptr<Texture> t;
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        error = "cannot read the file";
+    else
+        t = Decode(bytes.data(), bytes.size(), &error);
+    if (!t) {
+        Log::Warning("texture " + file->string() + ": " + error);
+        return nullptr;
+    }
     t->name = std::string(path);
     cache.emplace(std::string(path), t);
     return t;

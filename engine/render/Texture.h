@@ -1,5 +1,5 @@
-// Texture: RGBA8 pixels, shared by the materials that use them. Files load through stb_image
-// ("textures/x.png" under the asset roots); a texture that fails to load is null with a log
+// Texture: RGBA8 pixels, shared by the materials that use them. Files are PNGs read with
+// libpng ("textures/x.png" under the asset roots); a texture that fails to load is null with a log
 // line. Pixel edits call Apply() so the renderer uploads them before the next draw.
 #pragma once
 
@@ -27,10 +27,14 @@ public:
     uint64_t version() const { return version_; }
     bool filterPoint = false;  // nearest instead of linear sampling
 
-    // Loads a PNG, JPEG or other stb_image format from the asset roots (cached by path).
+    // Images larger than this are refused rather than allocated.
+    static constexpr int kMaxSide = 8192;
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t{256} << 20;
+
+    // Loads a PNG from the asset roots (cached by path).
     static std::shared_ptr<Texture> Load(std::string_view path);
-    // Decodes an image held in memory (e.g. downloaded); null when it is not an image.
-    static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size);
+    // Decodes a PNG held in memory (e.g. downloaded); null with `error` set when it is not one.
+    static std::shared_ptr<Texture> Decode(const uint8_t* data, size_t size, std::string* error = nullptr);
 
 private:
     int width_, height_;

@@ -1,6 +1,9 @@
 #include "engine/ui/Font.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +19,17 @@
 
 namespace engine {
 
+// Outlines are loaded in font units and scaled here, so a size is exactly `px` over the
+// ascent-to-descent height, fractions included, and no hinting moves them.
 struct Font::Info {
-    stbtt_fontinfo font{};
-    int ascent = 0, descent = 0, lineGap = 0;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    int ascent = 0, descent = 0, lineGap = 0;  // font units, from the horizontal header
+    float Scale(float px) const { return px / static_cast<float>(ascent - descent); }
+    ~Info() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
 };
 
 namespace {
@@ -73,8 +84,10 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
         uint32_t cp = c & (0x3Fu >> extra);
         for (size_t k = 1; ok && k <= extra; ++k) {
             auto d = static_cast<uint8_t>(s[i + k]);
-            if ((d & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (d & 0x3Fu);
+            if ((d & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (d & 0x3Fu);
         }
         if (!ok) {
             out.push_back(0xFFFD);
@@ -118,7 +131,8 @@ Font* Font::Get(std::string_view name) {
             if (!ReadFile(path, data)) continue;
             std::unique_ptr<Font> font(new Font());
             if (!font->Open(key, path, std::move(data))) continue;
-            if (entry.contains("bold") && entry["bold"].is_string()) font->boldName_ = entry["bold"].get<std::string>();
+            if (entry.contains("bold") && entry["bold"].is_string())
+                font->boldName_ = entry["bold"].get<std::string>();
             if (entry.contains("fallback") && entry["fallback"].is_array())
                 for (const auto& n : entry["fallback"])
                     if (n.is_string()) font->fallback_.push_back(n.get<std::string>());
@@ -129,9 +143,16 @@ Font* Font::Get(std::string_view name) {
         }
     std::string list;
     for (const auto& p : tried) list += (list.empty() ? "" : ", ") + p;
-    Log::Warning("font \"" + key + "\" not found: looked for " + (list.empty() ? std::string("no files") : list) +
-                 "; its text is not drawn");
+    Log::Warning("font \"" + key + "\" not found: looked for " +
+                 (list.empty() ? std::string("no files") : list) + "; its text is not drawn");
     return nullptr;
+}
+
+std::unique_ptr<Font> Font::FromBytes(const std::string& name, std::vector<uint8_t> bytes) {
+    std::unique_ptr<Font> font(new Font());
+    const std::string what = "(" + std::to_string(bytes.size()) + " bytes)";
+    if (!font->Open(name, what, std::move(bytes))) return nullptr;
+    return font;
 }
 
 void Font::Reset() {
@@ -143,18 +164,38 @@ bool Font::Open(const std::string& name, const std::string& path, std::vector<ui
     name_ = name;
     data_ = std::move(data);
     info_ = std::make_unique<Info>();
-    int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);  // the first face of a collection
-    if (offset < 0 || !stbtt_InitFont(&info_->font, data_.data(), offset)) {
-        Log::Warning("font \"" + name + "\": " + path + " is not a TrueType font");
+    auto fail = [&](const char* why) {
+        Log::Warning("font \"" + name + "\": " + path + " " + why);
+        info_.reset();
         return false;
+    };
+    if (data_.size() > kMaxFileBytes) return fail("is too large for a font");
+    if (FT_Init_FreeType(&info_->library) != 0) return fail("cannot be read: FreeType did not start");
+    // The first face of a collection.
+    if (FT_New_Memory_Face(info_->library, data_.data(), static_cast<FT_Long>(data_.size()), 0,
+                           &info_->face) != 0 ||
+        !FT_IS_SCALABLE(info_->face) || !info_->face->charmap)
+        return fail("is not a TrueType font");
+    if (const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(info_->face, FT_SFNT_HHEA))) {
+        info_->ascent = hhea->Ascender;
+        info_->descent = hhea->Descender;
+        info_->lineGap = hhea->Line_Gap;
+    } else {
+        info_->ascent = info_->face->ascender;
+        info_->descent = info_->face->descender;
+        info_->lineGap = info_->face->height - (info_->ascent - info_->descent);
     }
-    stbtt_GetFontVMetrics(&info_->font, &info_->ascent, &info_->descent, &info_->lineGap);
+    if (info_->ascent - info_->descent <= 0) return fail("has no line height");
     return true;
 }
 
-Font* Font::bold() const { return boldName_.empty() ? nullptr : Get(boldName_); }
+Font* Font::bold() const {
+    return boldName_.empty() ? nullptr : Get(boldName_);
+}
 
-bool Font::HasGlyph(uint32_t cp) const { return stbtt_FindGlyphIndex(&info_->font, static_cast<int>(cp)) != 0; }
+bool Font::HasGlyph(uint32_t cp) const {
+    return FT_Get_Char_Index(info_->face, cp) != 0;
+}
 
 Font* Font::ForCodepoint(uint32_t cp) {
     if (cp < 0x80 || HasGlyph(cp)) return this;
@@ -163,14 +204,22 @@ Font* Font::ForCodepoint(uint32_t cp) {
     return this;
 }
 
-float Font::Ascent(float px) const { return static_cast<float>(info_->ascent) * stbtt_ScaleForPixelHeight(&info_->font, px); }
-float Font::Descent(float px) const { return static_cast<float>(info_->descent) * stbtt_ScaleForPixelHeight(&info_->font, px); }
+float Font::Ascent(float px) const {
+    return static_cast<float>(info_->ascent) * info_->Scale(px);
+}
+float Font::Descent(float px) const {
+    return static_cast<float>(info_->descent) * info_->Scale(px);
+}
 float Font::LineHeight(float px) const {
-    return static_cast<float>(info_->ascent - info_->descent + info_->lineGap) * stbtt_ScaleForPixelHeight(&info_->font, px);
+    return static_cast<float>(info_->ascent - info_->descent + info_->lineGap) * info_->Scale(px);
 }
 float Font::Kerning(uint32_t a, uint32_t b, float px) const {
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(a), static_cast<int>(b))) *
-           stbtt_ScaleForPixelHeight(&info_->font, px);
+    if (!FT_HAS_KERNING(info_->face)) return 0;
+    FT_Vector k{};
+    if (FT_Get_Kerning(info_->face, FT_Get_Char_Index(info_->face, a), FT_Get_Char_Index(info_->face, b),
+                       FT_KERNING_UNSCALED, &k) != 0)
+        return 0;
+    return static_cast<float>(k.x) * info_->Scale(px);
 }
 
 bool Font::Place(int w, int h, int& x, int& y) {
@@ -201,32 +250,53 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
     uint64_t key = (static_cast<uint64_t>(px) << 32) | cp;
     if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
     Glyph g;
-    const stbtt_fontinfo* f = &info_->font;
-    float scale = stbtt_ScaleForPixelHeight(f, static_cast<float>(px));
-    int index = stbtt_FindGlyphIndex(f, static_cast<int>(cp));
+    FT_Face face = info_->face;
+    const float scale = info_->Scale(static_cast<float>(px));
+    const FT_UInt index = FT_Get_Char_Index(face, cp);
     g.valid = index != 0;
-    int adv = 0, lsb = 0;
-    stbtt_GetGlyphHMetrics(f, index, &adv, &lsb);
-    g.advance = static_cast<float>(adv) * scale;
-    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-    stbtt_GetGlyphBitmapBox(f, index, scale, scale, &bx0, &by0, &bx1, &by1);
+    // Index 0 is the face's missing-character box, drawn like any glyph.
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return glyphs_.emplace(key, g).first->second;
+    g.advance = static_cast<float>(face->glyph->metrics.horiAdvance) * scale;
+    // Font units to 26.6 pixels.
+    FT_Outline& outline = face->glyph->outline;
+    const auto fixed = static_cast<FT_Fixed>(std::lround(static_cast<double>(scale) * 64.0 * 65536.0));
+    FT_Matrix m{fixed, 0, 0, fixed};
+    FT_Outline_Transform(&outline, &m);
+    FT_BBox box{};
+    FT_Outline_Get_CBox(&outline, &box);
+    // The pixel box around the outline, y up from the baseline.
+    const int bx0 = static_cast<int>(std::floor(static_cast<double>(box.xMin) / 64.0));
+    const int by0 = static_cast<int>(std::floor(static_cast<double>(box.yMin) / 64.0));
+    const int bx1 = static_cast<int>(std::ceil(static_cast<double>(box.xMax) / 64.0));
+    const int by1 = static_cast<int>(std::ceil(static_cast<double>(box.yMax) / 64.0));
     int w = bx1 - bx0, h = by1 - by0;
     int x = 0, y = 0;
-    if (w > 0 && h > 0 && Place(w, h, x, y)) {
+    if (outline.n_points > 0 && w > 0 && h > 0 && Place(w, h, x, y)) {
+        FT_Outline_Translate(&outline, -bx0 * 64, -by0 * 64);
         std::vector<uint8_t> bitmap(static_cast<size_t>(w) * h);
-        stbtt_MakeGlyphBitmap(f, bitmap.data(), w, h, w, scale, scale, index);
+        FT_Bitmap target{};
+        target.rows = static_cast<unsigned>(h);
+        target.width = static_cast<unsigned>(w);
+        target.pitch = w;  // positive: the first row is the top one
+        target.buffer = bitmap.data();
+        target.num_grays = 256;
+        target.pixel_mode = FT_PIXEL_MODE_GRAY;
+        FT_Outline_Get_Bitmap(info_->library, &outline, &target);
         Texture& page = *pages_.back();
         // The bitmap runs top-down; the texture's rows run bottom-up.
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                page.SetPixel(x + col, y + (h - 1 - row),
-                              Color{1, 1, 1, static_cast<float>(bitmap[static_cast<size_t>(row) * w + col]) / 255.0f});
+                page.SetPixel(
+                    x + col, y + (h - 1 - row),
+                    Color{1, 1, 1, static_cast<float>(bitmap[static_cast<size_t>(row) * w + col]) / 255.0f});
         page.Apply();
         g.page = static_cast<int>(pages_.size()) - 1;
         g.x0 = bx0;
         g.x1 = bx1;
-        g.y0 = -by1;  // stb's y runs down from the baseline
-        g.y1 = -by0;
+        g.y0 = by0;
+        g.y1 = by1;
         float inv = 1.0f / kPageSize;
         g.u0 = static_cast<float>(x) * inv;
         g.u1 = static_cast<float>(x + w) * inv;

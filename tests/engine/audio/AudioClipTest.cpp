@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,7 +76,8 @@ struct SoundSet {
 TEST(AudioClipData, ClipListsInARecordAreReadByPathAndWrittenBack) {
     TestHost t;
     ASSERT_TRUE(t.StartEmpty());
-    const auto j = engine::Json::parse(R"({"list": ["sounds/se_000.wav", "", "sounds/se_001.wav"], "single": null})");
+    const auto j =
+        engine::Json::parse(R"({"list": ["sounds/se_000.wav", "", "sounds/se_001.wav"], "single": null})");
     SoundSet set;
     engine::ReadContext ctx;
     ASSERT_TRUE(engine::Codec<SoundSet>::Read(j, set, ctx));
@@ -157,6 +160,51 @@ TEST(AudioClipDecode, BrokenFilesAreRefusedWithoutReadingPastTheirEnd) {
     std::string error;
     EXPECT_FALSE(AudioClip::DecodeOgg(Wav(1, 1, 16, {0, 0}), "t.ogg", &error));
     EXPECT_NE(error.find("Ogg Vorbis"), std::string::npos);
+}
+
+std::vector<uint8_t> ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(ANTLER_TEST_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int Peak(const std::vector<int16_t>& samples, size_t first, size_t step) {
+    int peak = 0;
+    for (size_t i = first; i < samples.size(); i += step) peak = std::max(peak, std::abs(int{samples[i]}));
+    return peak;
+}
+
+// tone.ogg: two seconds of stereo at 22050 Hz, half-scale sines of 440 Hz (left) and 660 Hz,
+// one packet a page.
+TEST(AudioClipDecode, OggVorbisDecodesToSamplesAndDamageKeepsTheSoundBeforeIt) {
+    const std::vector<uint8_t> ogg = ReadFixture("sounds/tone.ogg");
+    ASSERT_GT(ogg.size(), 1000u);
+    std::string error;
+    auto clip = AudioClip::DecodeOgg(ogg, "tone.ogg", &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->frequency(), 22050);
+    EXPECT_NEAR(static_cast<double>(clip->samples()), 22050 * 2, 64);
+    EXPECT_NEAR(Peak(clip->data(), 0, 2), 16384, 2000);
+    EXPECT_NEAR(Peak(clip->data(), 1, 2), 16384, 2000);
+
+    // Cut part-way, or a page garbled part-way: the sound before the damage plays.
+    std::vector<uint8_t> cut(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() * 3 / 4));
+    std::vector<uint8_t> garbled = ogg;
+    for (size_t i = ogg.size() / 2; i < ogg.size() / 2 + 16; ++i) garbled[i] ^= 0x5A;
+    for (const auto* damaged : {&cut, &garbled}) {
+        auto part = AudioClip::DecodeOgg(*damaged, "damaged.ogg", &error);
+        ASSERT_TRUE(part) << error;
+        EXPECT_GT(part->samples(), clip->samples() / 10);
+        EXPECT_LT(part->samples(), clip->samples());
+    }
+
+    // Headers only, or the headers garbled: no clip, and the message names the file.
+    for (size_t keep : {size_t{0}, size_t{58}, size_t{200}}) {
+        std::vector<uint8_t> broken(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(keep));
+        error.clear();
+        EXPECT_FALSE(AudioClip::DecodeOgg(broken, "broken.ogg", &error)) << keep;
+        EXPECT_NE(error.find("broken.ogg"), std::string::npos) << keep;
+    }
 }
 
 TEST(AudioBackendChoice, MuteOrAHeadlessRunGivesTheSilentBackend) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
+
 #include "TestHost.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -64,6 +66,21 @@ protected:
     RenderModule* render_ = nullptr;
 };
 
+// A JPEG as a texture (rows bottom-up), through stb_image.
+std::shared_ptr<Texture> DecodeJpeg(const std::vector<uint8_t>& bytes) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!px) return nullptr;
+    auto t = std::make_shared<Texture>(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* p = px + (static_cast<size_t>(h - 1 - y) * w + x) * 4;
+            t->SetPixel(x, y, Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f});
+        }
+    stbi_image_free(px);
+    return t;
+}
+
 }  // namespace
 
 TEST_F(OffscreenRender, RedCubeBeforeBlueClearColour) {
@@ -110,8 +127,8 @@ TEST_F(OffscreenRender, RenderScaleChangesTheFramebufferNotTheScreen) {
     EXPECT_EQ(render_->framebufferWidth(), 32);
     EXPECT_EQ(render_->framebufferHeight(), 32);
     Pixels p = Read(*t_);
-    EXPECT_EQ(p.w, 64);                // the picture is scaled back up to the screen
-    EXPECT_EQ(p.At(32, 32)[0], 255);   // and still shows the cube
+    EXPECT_EQ(p.w, 64);                   // the picture is scaled back up to the screen
+    EXPECT_EQ(p.At(32, 32)[0], 255);      // and still shows the cube
     QualitySettings::SetQualityLevel(9);  // out of range: level 0
     t_->Step();
     EXPECT_EQ(render_->framebufferWidth(), 64);
@@ -155,12 +172,14 @@ TEST_F(OffscreenRender, PerRendererMaterialLeavesTheSharedOneAlone) {
 }
 
 TEST_F(OffscreenRender, BoxesOfOneMaterialDrawInOneCall) {
-    std::string scene = R"({"objects": [{"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -40]},
+    std::string scene =
+        R"({"objects": [{"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -40]},
        "components": [{"type": "Camera"}]})";
     for (int i = 0; i < 100; ++i)
-        scene += R"(, {"name": "B", "transform": {"position": [)" + std::to_string(i % 10 * 2 - 9) + ", " +
-                 std::to_string(i / 10 * 2 - 9) +
-                 R"(, 0]}, "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "MeshRenderer", "fields": {"materials": ["TestRed"]}}]})";
+        scene +=
+            R"(, {"name": "B", "transform": {"position": [)" + std::to_string(i % 10 * 2 - 9) + ", " +
+            std::to_string(i / 10 * 2 - 9) +
+            R"(, 0]}, "components": [{"type": "MeshFilter", "fields": {"mesh": "Cube"}}, {"type": "MeshRenderer", "fields": {"materials": ["TestRed"]}}]})";
     scene += "]}";
     ASSERT_TRUE(t_->Start(scene));
     t_->Step();
@@ -213,7 +232,10 @@ TEST_F(OffscreenRender, ScreenshotsWritePngAndJpeg) {
         t_->Step();
         std::ifstream in(path, std::ios::binary);
         std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-        auto img = Texture::Decode(bytes.data(), bytes.size());
+        // The game reads only PNGs; the JPEG is read back with stb's decoder.
+        std::shared_ptr<Texture> img = std::string(name).ends_with(".png")
+                                           ? Texture::Decode(bytes.data(), bytes.size())
+                                           : DecodeJpeg(bytes);
         ASSERT_TRUE(img) << path;
         EXPECT_EQ(img->width(), 64);
         Color centre = img->GetPixel(32, 32);
