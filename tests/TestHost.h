@@ -24,12 +24,14 @@ public:
         auto lines = lines_;
         engine::Log::SetSink([lines](engine::LogLevel, std::string_view line) { lines->emplace_back(line); });
         engine::Log::SetQuiet(std::getenv("ANTLER_TEST_LOGS") == nullptr);
+        if (std::getenv("ANTLER_TEST_LOGS")) engine::Log::SetLevel(engine::LogLevel::Debug);
         host_ = std::make_unique<engine::Host>(std::move(config));
     }
     ~TestHost() {
         host_.reset();
         engine::Log::SetSink({});
         engine::Log::SetQuiet(false);
+        engine::Log::SetLevel(engine::LogLevel::Info);
     }
 
     static engine::HostConfig Defaults() {

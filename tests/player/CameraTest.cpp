@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
-    EXPECT_EQ(hub_->CamTargetCTRL, anchor_);  // the hub found the rig's anchor
+    EXPECT_EQ(hub_->CamTargetCTRL.Get(), anchor_);  // the hub found the rig's anchor
     struct Case {
         DSTATE state;
         engine::Transform* parent;
@@ -80,6 +80,16 @@ TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
     anchor_->ChangeCamZ(7);
     t_.Step(60, 0.02f);
     EXPECT_NEAR(anchor_->camPivot->localPosition().z, -7, 1e-3f);
+}
+
+// The hub holds its anchor weakly: once the anchor is gone, a state change skips it.
+TEST_F(CityCamera, AStateChangeAfterTheAnchorIsGoneSkipsIt) {
+    engine::Destroy(anchor_);
+    t_.Step(1, 0.02f);
+    EXPECT_EQ(hub_->CamTargetCTRL.Get(), nullptr);
+    hub_->CurrentSTATE.Value(DSTATE::Ragdoll);
+    t_.Step(1, 0.02f);
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ragdoll);
 }
 
 TEST_F(CityCamera, WheelZoomStaysWithinLimitsAndStopsWhilePaused) {
