@@ -1,7 +1,10 @@
 // CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
 // at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
-// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change.
+// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change,
+// with the zoom on its "Value" label.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Math.h"
 #include "framework/UpdateFromEx.h"
@@ -17,6 +20,7 @@ public:
     static constexpr float kMinDistance = -2.5f, kMaxDistance = 5.0f;
     // A stored zoom within the limits; a broken one (not a number) is no zoom.
     static float ClampDistance(float d);
+    static std::string ZoomText(float distance);  // "+1.0", "-2.5"
 
     float duration = 0.3f;
     float magnitude = 0.3f;

@@ -32,6 +32,13 @@ void UIAnimation::Change() {
 void UIAnimation::Setup() {
     setupDone = true;
     rect = owner()->GetComponent<engine::RectTransform>();
+    // A panel hidden since its scene woke has never been laid out: place it at its anchors
+    // first, so that its resting position is the authored one and not its parent's centre.
+    if (engine::RectTransform* own = rect.Get()) {
+        engine::Transform* parent = transform()->parent();
+        if (auto* box = parent ? parent->owner()->GetComponent<engine::RectTransform>() : nullptr)
+            own->Layout(box->size(), box->pivot);
+    }
     originalLocalPosition = transform()->localPosition();
     moveLocalPosition = originalLocalPosition + move;
 }
