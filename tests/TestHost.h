@@ -16,6 +16,14 @@
 #include "engine/data/Resources.h"
 #include "framework/Game.h"
 
+// "B3" from ("B", 3). Built by appending: GCC 12 at -O3 takes `"B" + std::to_string(i)` for an
+// overlapping copy in some tests (a -Werror=restrict false positive).
+inline std::string Numbered(const char* prefix, int i) {
+    std::string name(prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 class TestHost {
 public:
     explicit TestHost(engine::HostConfig config = Defaults()) {

@@ -413,8 +413,10 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
         Calls want;
         Calls onRelease;
     } rows[] = {
-        {"time travel: no input at all", {"space", "escape", "e", "j", "h", "k"}, [&] { era->_IsTravering = true; }, {}, {}},
-        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"}, [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
+        {"time travel: no input at all", {"space", "escape", "e", "j", "h", "k"},
+         [&] { era->_IsTravering = true; }, {}, {}},
+        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"},
+         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
         {"cut-scene: Menu skips", {"escape", "space"}, [&] { CityTimelineManager::instance = &timeline; },
          {"timeline.skip"}, {}},
         {"settings open: Menu closes them, no menu", {"escape"}, [&] { SettingsGUIManager::instance = &settings; },

@@ -75,7 +75,7 @@ TEST_F(HudInCity, SteppingWrapsAtBothEndsAndBadIndicesAreIgnored) {
     panelObj->AddComponent<engine::CanvasGroup>();
     std::vector<SelectableButton*> buttons;
     for (int i = 0; i < 3; ++i) {
-        auto* b = engine::SceneObject::Create("B" + std::to_string(i));
+        auto* b = engine::SceneObject::Create(Numbered("B", i));
         b->transform()->SetParent(panelObj->transform());
         buttons.push_back(b->AddComponent<SelectableButton>());
     }

@@ -17,14 +17,6 @@
 
 namespace physics_test {
 
-// "B3" from ("B", 3). Built by appending: GCC 12 at -O3 takes `"B" + std::to_string(i)` for an
-// overlapping copy (a -Werror=restrict false positive).
-inline std::string Numbered(const char* prefix, int i) {
-    std::string name(prefix);
-    name += std::to_string(i);
-    return name;
-}
-
 // Writes "<event>:<other object>" for every callback.
 struct ContactLog : engine::Component {
     std::vector<std::string> events;
