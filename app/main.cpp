@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "antler: %s\n%s", cl.error.c_str(), engine::CommandLine::Usage());
         return 2;
     }
+    if (cl.verbose) engine::Log::SetLevel(engine::LogLevel::Debug);
     engine::HostConfig config = cl.config;
     // A window when asked for and a display exists; offscreen for headless screenshots.
     if (!cl.headlessAsked && HasDisplay()) {

@@ -8,5 +8,5 @@
 class SoundEvent : public engine::Component {
 public:
     static void Describe(engine::Schema<SoundEvent>&) {}
-    void Play(int i) { SoundManager::PlaySound(i); }
+    void Play(int i) { SoundManager::PlaySound(i); }  // authored
 };

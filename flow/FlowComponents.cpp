@@ -25,4 +25,9 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<FadeIn>("FadeIn");
     engine::Methods::Register<TitleStartButton>("StartGame", &TitleStartButton::StartGame);
     engine::Methods::Register<LoadSceneAcync>("StartButtonPressed", &LoadSceneAcync::StartButtonPressed);
+    engine::Methods::Register<SceneChanger>("Load_ForEvent", &SceneChanger::Load_ForEvent);
+    engine::Methods::Register<SceneChanger>("Reload_ForEvent", &SceneChanger::Reload_ForEvent);
+    engine::Methods::Register<Scene_changer_from_Game>("Change_Scene_From",
+                                                       &Scene_changer_from_Game::Change_Scene_From);
+    engine::Methods::Register<changeScene>("button", &changeScene::button);
 }

@@ -21,7 +21,7 @@ public:
     static bool IsLoading();  // a loading scene exists
 
     void Start() override;
-    void StartButtonPressed();  // lets the target activate now
+    void StartButtonPressed();  // authored: lets the target activate now
 
     float shownProgress() const { return shownProgress_; }
 

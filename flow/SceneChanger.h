@@ -12,6 +12,6 @@ public:
     static void Load(const std::string& sceneName);
     static void Reload();  // the active scene again
 
-    void Load_ForEvent(const std::string& sceneName);
-    void Reload_ForEvent();
+    void Load_ForEvent(const std::string& sceneName);  // authored
+    void Reload_ForEvent();                            // authored
 };

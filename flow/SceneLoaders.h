@@ -18,13 +18,13 @@ public:
 
 class Scene_changer_from_Game : public engine::Component {
 public:
-    void Change_Scene_From(int index);
+    void Change_Scene_From(int index);  // authored
 };
 
 class changeScene : public engine::Component {
 public:
     static void Describe(engine::Schema<changeScene>& s);
-    void button();
+    void button();  // authored
 
     std::string sceneName;  // set in the scene
 };

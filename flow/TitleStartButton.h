@@ -8,5 +8,5 @@
 class TitleStartButton : public engine::Component {
 public:
     void Update() override;
-    void StartGame();
+    void StartGame();  // authored: the START button
 };

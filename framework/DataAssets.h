@@ -13,7 +13,7 @@
 
 // Game-wide debug and cheat switches.
 struct VORRELSettingScriptable {
-    bool IsDebug = false;   // the cut-scene test keys
+    bool IsDebug = false;   // the cut-scene test keys and the debug lines of ray casts
     bool UIActive = true;   // the interface canvas shows when the interface manager wakes
     bool NoDamage = false;  // copied into the deer hub: the deer takes no damage
     bool MaxPower = false;  // copied into the deer hub: single-target hits deal 1,000,000

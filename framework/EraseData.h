@@ -7,5 +7,5 @@
 class EraseData : public engine::Component {
 public:
     static void StaticEraseDataAll();
-    void EraseDataAll() { StaticEraseDataAll(); }  // for a button
+    void EraseDataAll() { StaticEraseDataAll(); }  // authored: for a button
 };

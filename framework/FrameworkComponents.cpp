@@ -1,6 +1,7 @@
 #include "framework/FrameworkComponents.h"
 
 #include "engine/app/Host.h"
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "framework/DataAssetManager.h"
 #include "framework/EraseData.h"
@@ -18,5 +19,6 @@ void RegisterFrameworkComponents() {
     ComponentRegistry::Register<DataAssetManager>("DataAssetManager");
     ComponentRegistry::Register<SettingsManager>("SettingsManager");
     ComponentRegistry::Register<EraseData>("EraseData");
+    engine::Methods::Register<EraseData>("EraseDataAll", &EraseData::EraseDataAll);
     engine::Host::AddStartupHook("SpawnManagerContainer", &SpawnManagerContainer::Init);
 }

@@ -1,5 +1,6 @@
-// A ray cast that also draws itself: green along the whole ray on a miss, blue up to the hit
-// point on a hit; the lines last 0.1 s and are drawn over everything. Triggers are ignored.
+// A ray cast that also draws itself for debugging: green along the whole ray on a miss, blue up
+// to the hit point on a hit; the lines last 0.1 s and are drawn over everything. They are drawn
+// only while the debug switch of the settings data asset (IsDebug) is on. Triggers are ignored.
 #pragma once
 
 #include "engine/core/Math.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
@@ -11,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Text.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/SettingsManager.h"
 #include "player/VorrelManager.h"
@@ -86,5 +88,18 @@ void CameraShake::UpdateMe() {
 void CameraShake::ShowIndicator(bool shown) {
     indicatorShown_ = shown;
     UIManager* ui = UIManager::Instance();
-    if (UIAnimation* indicator = ui ? ui->CamDistanceButton.Get() : nullptr) indicator->SetActive(shown);
+    UIAnimation* indicator = ui ? ui->CamDistanceButton.Get() : nullptr;
+    if (!indicator) return;
+    indicator->SetActive(shown);
+    if (!shown) return;
+    // The indicator's "Value" label, when it has one, shows the zoom.
+    engine::Transform* value = indicator->transform()->Find("Value");
+    if (auto* text = value ? value->owner()->GetComponent<engine::Text>() : nullptr)
+        text->SetText(ZoomText(cameraDistance));
+}
+
+std::string CameraShake::ZoomText(float distance) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%+.1f", static_cast<double>(distance));
+    return buf;
 }

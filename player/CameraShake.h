@@ -1,9 +1,11 @@
 // CameraShake: on the player camera. A hit jitters the camera's local position for a moment;
 // at rest it eases back to where it started, pulled back by the player's zoom, which the mouse
-// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change.
-// From its first frame to its destruction it listens for applied settings; the one on the deer
-// hub's camera takes their zoom.
+// wheel sets within [-2.5, 5]; the interface's zoom indicator shows for a moment after a change,
+// with the zoom on its "Value" label. From its first frame to its destruction it listens for
+// applied settings; the one on the deer hub's camera takes their zoom.
 #pragma once
+
+#include <string>
 
 #include "engine/core/Math.h"
 #include "framework/Settings.h"
@@ -21,6 +23,7 @@ public:
                            kMaxDistance = Settings::kCameraDistanceMax;
     // A stored zoom within the limits; a broken one (not a number) is no zoom.
     static float ClampDistance(float d);
+    static std::string ZoomText(float distance);  // "+1.0", "-2.5"
 
     float duration = 0.3f;
     float magnitude = 0.3f;

@@ -32,12 +32,16 @@ bool DMesh::BreadIsOn() {
     return d && d->DBreadScript && d->DBreadScript->DeerIsBread;
 }
 
-void DMesh::Start() {
-    SkinChange(false);
-    if (EraManager::CurrentEra() == EraType::Space && Antlers.size() >= 2) {
-        Show(Antlers[0], false);
-        Show(Antlers[1], true);
-    }
+// Starts on the deer body; in the space era it wears the space-era antlers.
+void DMesh::Start() { SkinChange(false); }
+
+// Every switch of the sets puts the era's antlers back on the deer body (or takes both pairs
+// off with it), so the other era's pair never shows, whatever the set switch showed.
+void DMesh::WearAntlers(bool onDeerBody) {
+    if (Antlers.size() < 2) return;
+    const bool space = EraManager::CurrentEra() == EraType::Space;
+    Show(Antlers[0], onDeerBody && !space);
+    Show(Antlers[1], onDeerBody && space);
 }
 
 void DMesh::SkinChange(bool isRider) {
@@ -46,6 +50,7 @@ void DMesh::SkinChange(bool isRider) {
     Show(RideSMRSet, isRider);
     Show(HumanSMRSet, false);
     Show(BreadSMR, false);
+    WearAntlers(!isRider);
 }
 
 void DMesh::BecomeHuman(bool isHuman) {
@@ -54,6 +59,7 @@ void DMesh::BecomeHuman(bool isHuman) {
     Show(RideSMRSet, !isHuman);
     Show(HumanSMRSet, isHuman);
     Show(BreadSMR, false);
+    WearAntlers(!isHuman);
 }
 
 void DMesh::SkinChangeDeer() {
@@ -75,6 +81,7 @@ void DMesh::AllMeshHide() {
     Show(RideSMRSet, false);
     Show(HumanSMRSet, false);
     Show(BreadSMR, false);
+    WearAntlers(false);
 }
 
 void DMesh::AntlerFlash(bool enabled) {

@@ -1,5 +1,6 @@
 // DMesh: which of the deer's mesh sets is drawn: the deer body, the deer as a rider, the
-// human form or the bread. While the bread form is on, the body sets stay hidden.
+// human form or the bread. While the bread form is on, the body sets stay hidden. The antlers
+// go with the deer body: the normal pair, or in the space era the space-era pair in its place.
 #pragma once
 
 #include <memory>
@@ -39,4 +40,5 @@ public:
 
 private:
     static bool BreadIsOn();
+    void WearAntlers(bool onDeerBody);
 };

@@ -137,26 +137,26 @@ void VorrelManager::StateChanged(DSTATE state) {
         case DSTATE::Normal:
             if (touch) touch->FinishDash();
             if (DHitboxScript) DHitboxScript->SetHitBoxPoint_Normal();
-            if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Normal();
+            if (CamTargetController* cam = CamTargetCTRL.Get()) cam->ChangeCamPosi_Normal();
             if (DHumanScript) DHumanScript->Activate(false);
             break;
         case DSTATE::Ragdoll:
-            if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Ragdoll();
+            if (CamTargetController* cam = CamTargetCTRL.Get()) cam->ChangeCamPosi_Ragdoll();
             break;
         case DSTATE::Ride:
-            if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Ride();
+            if (CamTargetController* cam = CamTargetCTRL.Get()) cam->ChangeCamPosi_Ride();
             if (touch) touch->ButtonSetActive_Neck(false);
             break;
         case DSTATE::Human:
             if (DHitboxScript) DHitboxScript->SetHitBoxPoint_Human();
-            if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Human();
+            if (CamTargetController* cam = CamTargetCTRL.Get()) cam->ChangeCamPosi_Human();
             if (DHumanScript) DHumanScript->Activate(true);
             if (touch) touch->ButtonSetActive_Neck(false);
             break;
         case DSTATE::Dead:
             if (touch) touch->AllButtonSetActive(false);
             if (HeadController* head = HeadControllerScript.Get()) head->ActivateRagDoll(true);
-            if (CamTargetCTRL) CamTargetCTRL->ChangeCamPosi_Ragdoll();
+            if (CamTargetController* cam = CamTargetCTRL.Get()) cam->ChangeCamPosi_Ragdoll();
             BGMManager::PlayInDead();
             if (touch) touch->ButtonSetActive_Neck(false);
             break;

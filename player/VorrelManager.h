@@ -53,7 +53,7 @@ public:
     DTreasureChecker* DTreasureCheckerScript = nullptr;
     engine::Ref<engine::Animator> Animator_Normal;
     engine::Ref<engine::Animator> Animator_Human;
-    CamTargetController* CamTargetCTRL = nullptr;
+    engine::Ref<CamTargetController> CamTargetCTRL;
     engine::Ref<DMesh> DMeshScript;
     DAttack* DAttackScript = nullptr;
     DStatus* DStatusScript = nullptr;

@@ -16,6 +16,14 @@
 #include "engine/data/Resources.h"
 #include "framework/Game.h"
 
+// "B3" from ("B", 3). Built by appending: GCC 12 at -O3 takes `"B" + std::to_string(i)` for an
+// overlapping copy in some tests (a -Werror=restrict false positive).
+inline std::string Numbered(const char* prefix, int i) {
+    std::string name(prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 class TestHost {
 public:
     explicit TestHost(engine::HostConfig config = Defaults()) {
@@ -24,12 +32,14 @@ public:
         auto lines = lines_;
         engine::Log::SetSink([lines](engine::LogLevel, std::string_view line) { lines->emplace_back(line); });
         engine::Log::SetQuiet(std::getenv("ANTLER_TEST_LOGS") == nullptr);
+        if (std::getenv("ANTLER_TEST_LOGS")) engine::Log::SetLevel(engine::LogLevel::Debug);
         host_ = std::make_unique<engine::Host>(std::move(config));
     }
     ~TestHost() {
         host_.reset();
         engine::Log::SetSink({});
         engine::Log::SetQuiet(false);
+        engine::Log::SetLevel(engine::LogLevel::Info);
     }
 
     static engine::HostConfig Defaults() {

@@ -70,7 +70,7 @@ public:
     void Awake() override;
     void SetText(const engine::Slider& slider);
     // The form authored events call, with the slider's value as the argument.
-    void SetText(float value);
+    void SetText(float value);  // authored
     // 0.125 -> "0.12", 0.5 -> "0.5", 3 -> "3": two decimals at most, halves to even.
     static std::string Format(float value);
 
@@ -93,7 +93,7 @@ public:
     std::map<ColorType, std::string> ColorDictionary{
         {ColorType::Red, "#DF524C"}, {ColorType::Green, "#92C751"}, {ColorType::Blue, "#5599EA"}};
 
-    void OnChangedColor();
+    void OnChangedColor();  // authored
     // "#RGB", "#RRGGBB", "#RGBA" or "#RRGGBBAA"; nothing for any other text.
     static std::optional<engine::Color> ParseHtmlColor(std::string_view text);
 };

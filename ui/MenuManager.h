@@ -23,7 +23,7 @@ public:
     static void Describe(engine::Schema<MenuManager>&) {}
     static bool IsOpen();
     void DoMenu();
-    virtual void DoMenu(bool open);
+    virtual void DoMenu(bool open);  // authored
 };
 
 class MenuManagerWithoutUIManager : public SingletonSerializedComponent<MenuManagerWithoutUIManager> {

@@ -32,12 +32,20 @@ void UIAnimation::Change() {
 void UIAnimation::Setup() {
     setupDone = true;
     rect = owner()->GetComponent<engine::RectTransform>();
+    // A panel hidden since its scene woke has never been laid out: place it at its anchors
+    // first, so that its resting position is the authored one and not its parent's centre.
+    if (engine::RectTransform* own = rect.Get()) {
+        engine::Transform* parent = transform()->parent();
+        if (auto* box = parent ? parent->owner()->GetComponent<engine::RectTransform>() : nullptr)
+            own->Layout(box->size(), box->pivot);
+    }
     originalLocalPosition = transform()->localPosition();
     moveLocalPosition = originalLocalPosition + move;
 }
 
 void UIAnimation::Activate() {
     if (owner()->activeSelf()) return;
+    KillTweens();
     owner()->SetActive(true);
     engine::Transform* t = transform();
     if (duration == 0 || TimeScaleManager::TimeScale() == 0) {
@@ -45,20 +53,22 @@ void UIAnimation::Activate() {
         return;
     }
     t->SetLocalPosition(moveLocalPosition);
-    engine::DoLocalMove(t, originalLocalPosition, duration).SetEase(ease).SetUpdate(true);
+    moveOpen_ = engine::DoLocalMove(t, originalLocalPosition, duration).SetEase(ease).SetUpdate(true);
     if (scaleChange) {
         t->SetLocalScale(scale);
-        engine::DoScale(t, engine::Vector3{1, 1, 1}, duration).SetEase(ease).SetUpdate(true);
+        scale_ = engine::DoScale(t, engine::Vector3{1, 1, 1}, duration).SetEase(ease).SetUpdate(true);
     }
 }
 
 void UIAnimation::Disactivate() {
     if (!owner()->activeSelf()) return;
     if (duration == 0 || TimeScaleManager::TimeScale() == 0) {
+        KillTweens();
         owner()->SetActive(false);
         return;
     }
     if (tweenerClose.IsActive() && tweenerClose.IsPlaying()) return;  // a second hide does not restart it
+    KillTweens();
     engine::Transform* t = transform();
     t->SetLocalPosition(originalLocalPosition);
     engine::Ref<engine::SceneObject> self(owner());
@@ -67,6 +77,12 @@ void UIAnimation::Disactivate() {
     });
     if (scaleChange) {
         t->SetLocalScale(engine::Vector3{1, 1, 1});
-        engine::DoScale(t, scale, duration).SetEase(ease).SetUpdate(true);
+        scale_ = engine::DoScale(t, scale, duration).SetEase(ease).SetUpdate(true);
     }
+}
+
+void UIAnimation::KillTweens() {
+    tweenerClose.Kill();
+    moveOpen_.Kill();
+    scale_.Kill();
 }

@@ -1,6 +1,8 @@
 // A panel that slides (and optionally scales) into view and back out. A panel counts as shown
 // exactly when its object is active. The tweens run in real time; while the game is paused
-// (time scale 0), or with a zero duration, showing and hiding happen at once.
+// (time scale 0), or with a zero duration, showing and hiding happen at once. Every change of
+// the panel's state stops the tweens still running, so an old hide cannot switch off a panel
+// shown since.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -31,10 +33,14 @@ public:
 
     void SetActive(bool active);
     bool IsActive() const;
-    void Change();
+    void Change();  // authored
     void Setup();
 
 private:
     void Activate();
     void Disactivate();
+    void KillTweens();
+
+    engine::Tween moveOpen_;  // the running show slide, if any
+    engine::Tween scale_;     // the running scale of either direction, if any
 };

@@ -26,6 +26,7 @@ bool ToUnsigned(const std::string& s, uint64_t& out) {
 const char* CommandLine::Usage() {
     return "usage: antler [--headless] [--mute] [--frames N] [--scene NAME] [--input FILE]\n"
            "              [--screenshot FILE[@FRAME]] [--data-dir DIR] [--seed N] [--width W --height H]\n"
+           "              [--verbose]\n"
            "  --headless       run without a window at a fixed frame delta, silently\n"
            "  --mute           no sound device: sound is tracked but not heard\n"
            "  --frames N       stop after N frames\n"
@@ -39,6 +40,7 @@ const char* CommandLine::Usage() {
            "  --seed N         seed of the game's random numbers\n"
            "  --width W        window or picture width in pixels (default 1280)\n"
            "  --height H       window or picture height in pixels (default 720)\n"
+           "  --verbose        also print debug lines (default: info and above)\n"
            "  --help           this text\n";
 }
 
@@ -60,6 +62,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.headlessAsked = true;
         } else if (a == "--mute") {
             cl.config.mute = true;
+        } else if (a == "--verbose") {
+            cl.verbose = true;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--frames") {

@@ -12,7 +12,8 @@ struct CommandLine {
     HostConfig config;
     bool headlessAsked = false;
     bool help = false;
-    std::string error;  // non-empty when the arguments are wrong
+    bool verbose = false;  // debug lines on stderr too
+    std::string error;     // non-empty when the arguments are wrong
 
     static CommandLine Parse(const std::vector<std::string>& args);
     static const char* Usage();

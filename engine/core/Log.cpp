@@ -19,6 +19,10 @@ Log::Sink& SinkRef() {
 bool& QuietRef() {
     return Context::Current().GetInherited<LogOutput>().quiet;
 }
+LogLevel& LevelRef() {
+    static LogLevel lowest = LogLevel::Info;
+    return lowest;
+}
 const char* LevelName(LogLevel l) {
     switch (l) {
         case LogLevel::Debug: return "debug";
@@ -38,7 +42,7 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
     }
     line.append(message);
     if (SinkRef()) SinkRef()(level, line);
-    if (!QuietRef()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+    if (!QuietRef() && level >= LevelRef()) std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
 }
 
 void Log::Print(std::string_view m, const Object* c) { Write(LogLevel::Debug, m, c); }
@@ -47,5 +51,6 @@ void Log::Warning(std::string_view m, const Object* c) { Write(LogLevel::Warning
 void Log::Error(std::string_view m, const Object* c) { Write(LogLevel::Error, m, c); }
 void Log::SetSink(Sink sink) { SinkRef() = std::move(sink); }
 void Log::SetQuiet(bool quiet) { QuietRef() = quiet; }
+void Log::SetLevel(LogLevel lowest) { LevelRef() = lowest; }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // Logging to stderr with a level and, when given, the name of the object it concerns.
 //
 // The game's own short debug prints go through Log::Print unchanged. Tests may install a sink
-// to read what was logged; the sink sees every line before stderr does.
+// to read what was logged; the sink sees every line before stderr does. Stderr shows info and
+// above unless the lowest level echoed is lowered (the game's --verbose shows debug lines).
 #pragma once
 
 #include <functional>
@@ -24,8 +25,9 @@ public:
     static void Error(std::string_view message, const Object* context = nullptr);
     static void Write(LogLevel level, std::string_view message, const Object* context);
 
-    static void SetSink(Sink sink);    // empty to remove
-    static void SetQuiet(bool quiet);  // stop echoing to stderr (the sink still sees lines)
+    static void SetSink(Sink sink);         // empty to remove
+    static void SetQuiet(bool quiet);       // stop echoing to stderr (the sink still sees lines)
+    static void SetLevel(LogLevel lowest);  // the lowest level echoed to stderr; default Info
 };
 
 }  // namespace engine

@@ -140,15 +140,20 @@ TEST_F(SoundEffects, TheListenerIsSilentFromTheRequestUntilTheSingleSceneHasLoad
     EXPECT_EQ(t.CountLogged("SceneLoaded Single"), 1);
 }
 
-TEST(SoundManagerMissing, EveryCallDoesNothing) {
+// A scene without a sound manager: the calls play nothing and route nothing.
+TEST(SoundManagerMissing, NothingPlaysAndNoSourceIsRerouted) {
     TestHost t;
     ASSERT_TRUE(t.StartEmpty());
+    auto* source = engine::SceneObject::Create("Saw")->AddComponent<engine::AudioSource>();
     SoundManager::PlaySound(0);
     SoundManager::PlaySound_Soft(0);
     SoundManager::VolumeChange("SE", 0.5f);
+    SoundManager::SetAudioMixer(source);
     SoundManager::SetAudioMixer(nullptr);
     t.Step();
     EXPECT_EQ(SoundManager::Instance(), nullptr);
+    EXPECT_FALSE(source->outputAudioMixerGroup());
+    EXPECT_EQ(source->oneShotCount(), 0);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ TEST(SceneName, EveryNamedSceneIsInTheBuildListAndLoadsCleanly) {
         EXPECT_EQ(scene->name(), name);
         EXPECT_FALSE(t.Logged("unknown component")) << "authoring error in " << name;
         EXPECT_FALSE(t.Logged("unresolved reference")) << "authoring error in " << name;
+        EXPECT_FALSE(t.Logged("unknown method")) << "authoring error in " << name;
         t.Step();
     }
 }

@@ -7,7 +7,8 @@
 #include "flow/TimeScaleManager.h"
 
 // Without a deer, input router or touch buttons the rest of each change still happens: the
-// scale, the pad's motors, the "no deer" print. The last call wins; nothing is counted.
+// scale, the pad's motors, the "no deer" print. The last call wins; nothing is counted, and a
+// repeated call still runs every step.
 TEST(TimeScaleManager, PauseAndResumeWithoutDeer) {
     TestHost t;
     ASSERT_TRUE(t.StartEmpty());
@@ -22,12 +23,15 @@ TEST(TimeScaleManager, PauseAndResumeWithoutDeer) {
     EXPECT_EQ(engine::Input::PadRumble(0), 0);
     EXPECT_TRUE(t.Logged("ないzero！！"));
 
+    engine::Input::SetPadRumble(0, 1, 1, 5);
     TimeScaleManager::ToZero();  // a second pause-owner
-    TimeScaleManager::ToOne();   // one of them closes: running again
+    EXPECT_EQ(engine::Input::PadRumble(0), 0);
+    TimeScaleManager::ToOne();  // one of them closes: running again
     EXPECT_EQ(TimeScaleManager::TimeScale(), 1);
     EXPECT_TRUE(t.Logged("ないone！！"));
-    EXPECT_EQ(t.CountLogged("ないzero！！"), 2);
 
+    engine::Input::SetPadRumble(0, 1, 1, 5);
     TimeScaleManager::ToOne();  // already running: the steps still run
-    EXPECT_EQ(t.CountLogged("ないone！！"), 2);
+    EXPECT_EQ(TimeScaleManager::TimeScale(), 1);
+    EXPECT_EQ(engine::Input::PadRumble(0), 0);
 }

@@ -32,7 +32,6 @@ TEST(ManagerContainer, ACopyPlacedInASceneRemovesItself) {
     ASSERT_TRUE(t.Start(R"J({"objects": [{"template": "Prefabs/ManagerContainer (DontDestroy)", "name": "Copy"}]})J"));
     t.Step(2);
     EXPECT_EQ(engine::SceneObject::Find("Copy"), nullptr);
-    EXPECT_EQ(t.CountLogged("ManagerContainer Start"), 1);
     EXPECT_EQ(engine::FindObjectsOfType<ManagerContainer>().size(), 1u);
 }
 

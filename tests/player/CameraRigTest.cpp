@@ -73,7 +73,10 @@ TEST_F(FreeLook, FindsItsLensAndPivotAndTurnsOnlyAfterHalfASecond) {
     rig_->owner()->SetActive(true);
     t_.Step(30, 0.02f);
     EXPECT_TRUE(rig_->IsEnable);
-    EXPECT_EQ(rig_->AutoAddX(3), 0);
+    // Alive and left alone, it does not turn by itself.
+    const float yaw = Yaw();
+    t_.Step(30, 0.02f);
+    EXPECT_FLOAT_EQ(Yaw(), yaw);
 }
 
 // Degrees per frame per unit of stick from the settings; the tilt stays within [-45, 75].

@@ -13,6 +13,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/kits/camera/VirtualCamera.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/SettingsManager.h"
@@ -22,6 +23,8 @@
 #include "player/VorrelManager.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "ui/UIAnimation.h"
 #include "ui/UIManager.h"
 
@@ -58,7 +61,7 @@ protected:
 };
 
 TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
-    EXPECT_EQ(hub_->CamTargetCTRL, anchor_);  // the hub found the rig's anchor
+    EXPECT_EQ(hub_->CamTargetCTRL.Get(), anchor_);  // the hub found the rig's anchor
     struct Case {
         DSTATE state;
         engine::Transform* parent;
@@ -82,14 +85,37 @@ TEST_F(CityCamera, AnchorMovesUnderEachStatesPointWithItsLens) {
     EXPECT_NEAR(anchor_->camPivot->localPosition().z, -7, 1e-3f);
 }
 
+// The hub holds its anchor weakly: once the anchor is gone, a state change skips it.
+TEST_F(CityCamera, AStateChangeAfterTheAnchorIsGoneSkipsIt) {
+    engine::Destroy(anchor_);
+    t_.Step(1, 0.02f);
+    EXPECT_EQ(hub_->CamTargetCTRL.Get(), nullptr);
+    hub_->CurrentSTATE.Value(DSTATE::Ragdoll);
+    t_.Step(1, 0.02f);
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ragdoll);
+}
+
 TEST_F(CityCamera, WheelZoomStaysWithinLimitsAndStopsWhilePaused) {
     UIAnimation* indicator = UIManager::Instance()->CamDistanceButton.Get();
     ASSERT_NE(indicator, nullptr);
     EXPECT_FALSE(indicator->IsActive());  // hidden when the interface wakes
+    auto* box = indicator->owner()->GetComponent<engine::RectTransform>();
+    ASSERT_NE(box, nullptr);
+    const engine::Vector2 authored = box->anchoredPosition;
     Wheel(10);  // 10 notches of 0.1
     EXPECT_NEAR(shake_->cameraDistance, 1, 1e-4f);
     EXPECT_TRUE(shake_->IsZoomIndicatorShown());
     EXPECT_TRUE(indicator->IsActive());
+    // Slid in, it rests where it was authored (the top left corner), showing the zoom.
+    t_.Step(20, 0.02f);
+    EXPECT_NEAR(box->anchoredPosition.x, authored.x, 1e-3f);
+    EXPECT_NEAR(box->anchoredPosition.y, authored.y, 1e-3f);
+    const engine::Vector3 at = indicator->transform()->position();
+    EXPECT_LT(at.x, engine::Screen::width() / 4.0f);
+    EXPECT_GT(at.y, engine::Screen::height() * 3 / 4.0f);
+    engine::Transform* value = indicator->transform()->Find("Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->owner()->GetComponent<engine::Text>()->text, "+1.0");
     Wheel(1000);
     EXPECT_EQ(shake_->cameraDistance, CameraShake::kMaxDistance);
     Wheel(-1000);
@@ -186,10 +212,24 @@ TEST(DeerAim, StickPointOnAWallAhead) {
     EXPECT_NEAR(mark->transform()->position().y, screen.y, 1.0f);
     EXPECT_GT((mark->transform()->position() - centre).Magnitude(), 1.0f);  // off the screen's centre
 
-    engine::Destroy(wall);  // the probe remembers the hit for a second, then lets it go
-    t.Step(60, 0.02f);
-    EXPECT_FALSE(aim->IsStickable());
+    // Out of the rays, the wall is remembered for a second, then let go.
+    const engine::Vector3 ahead = wall->transform()->position(), away = ahead + engine::Vector3{0, 100, 0};
+    wall->transform()->SetPosition(away);
+    t.Step(25, 0.02f);
+    EXPECT_TRUE(aim->IsStickable()) << "half a second after the wall left the rays";
+    EXPECT_EQ(aim->StickObj(), wall);
+    t.Step(35, 0.02f);
+    EXPECT_FALSE(aim->IsStickable()) << "a second after";
     EXPECT_EQ(aim->StickObj(), nullptr);
+    // A remembered wall that is destroyed is let go at once.
+    wall->transform()->SetPosition(ahead);
+    t.Step(2, 0.02f);
+    wall->transform()->SetPosition(away);
+    t.Step(2, 0.02f);
+    ASSERT_TRUE(aim->IsStickable());
+    engine::Destroy(wall);
+    t.Step(2, 0.02f);
+    EXPECT_FALSE(aim->IsStickable());
     t.Step(60, 0.02f);  // without a target the mark returns to the centre, turned off
     EXPECT_EQ(mark->sprite, aim->target_off);
     EXPECT_NEAR((mark->transform()->position() - centre).Magnitude(), 0, 1.0f);

@@ -17,6 +17,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
+#include "flow/EraManager.h"
 #include "flow/TimeScaleManager.h"
 #include "player/DBread.h"
 #include "player/DInputManager.h"
@@ -143,7 +144,7 @@ protected:
         ZoneManager::instance = nullptr;
         engine::Time::SetTimeScale(1);
     }
-    // Holds `keys` down for the next frame and lets go of them on the one after; `held` stay down.
+    // Presses `keys` (and `held`) on the next frame; they stay down until ReleaseAll.
     void Frame(const std::vector<std::string>& keys, const std::vector<std::string>& held = {}) {
         const std::string f = std::to_string(engine::Time::frameCount() + 1);
         std::string json = "[";
@@ -173,6 +174,21 @@ protected:
         t_.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(engine::Json::parse(json), "t", errors));
         t_.Step();
     }
+    // The calls made by the router itself: a state change's reconfiguration (the block that
+    // starts with "equip.state", tested on its own) is left out.
+    Calls RouterCalls() const {
+        auto reconfiguration = [](const std::string& c) {
+            return c == "attack.state" || c == "attack.up" || c == "equip.attackUp" || c == "grab.release" ||
+                   c.rfind("cam.", 0) == 0 || c.rfind("hitbox.", 0) == 0 || c == "human.on" || c == "human.off";
+        };
+        Calls got;
+        bool inBlock = false;
+        for (const auto& c : calls_) {
+            if (c.rfind("equip.state", 0) == 0) inBlock = true;
+            else if (!inBlock || !reconfiguration(c)) inBlock = false, got.push_back(c);
+        }
+        return got;
+    }
 
     TestHost t_;
     VorrelManager* hub_ = nullptr;
@@ -197,6 +213,63 @@ TEST_F(Deer, WakesInNormalWithTheDeerBodyShown) {
     EXPECT_FALSE(mesh->HumanSMRSet[0]->enabled());
     EXPECT_FALSE(mesh->BreadSMR->enabled());
     ASSERT_NE(hub_->HeadControllerScript.Get(), nullptr);
+}
+
+// The skin of every state, in the normal era and in the space era: one set shows, and the deer
+// body wears that era's antlers (the other pair never shows, nor any pair off the deer body).
+TEST_F(Deer, EachStateShowsItsSkinWithTheErasAntlers) {
+    DMesh* mesh = hub_->DMeshScript.Get();
+    ASSERT_EQ(mesh->Antlers.size(), 2u);
+    engine::MeshRenderer* normalAntlers = mesh->Antlers[0].Get();
+    engine::MeshRenderer* spaceAntlers = mesh->Antlers[1].Get();
+    ASSERT_NE(normalAntlers, nullptr);
+    ASSERT_NE(spaceAntlers, nullptr);
+    // Each set is shown or hidden as a whole (the normal antlers aside: they follow the era).
+    auto shown = [&](const std::vector<engine::Ref<engine::MeshRenderer>>& set) {
+        int on = 0, counted = 0;
+        for (const auto& r : set) {
+            if (r.Get() == normalAntlers) continue;
+            ++counted;
+            on += r->enabled() ? 1 : 0;
+        }
+        return on == 0 ? "hidden" : on == counted ? "shown" : "part shown";
+    };
+    auto* era = engine::SceneObject::Create("Era")->AddComponent<EraManager>();
+    enum Skin { Body, Rider, Human };
+    const std::pair<DSTATE, Skin> states[] = {
+        {DSTATE::Ragdoll, Body}, {DSTATE::Ride, Rider}, {DSTATE::Grab, Body}, {DSTATE::Human, Human},
+        {DSTATE::Photo, Body},   {DSTATE::Dead, Body},  {DSTATE::Normal, Body},
+    };
+    for (EraType e : {EraType::Normal, EraType::Space}) {
+        era->_CurrentEra = e;
+        for (auto [state, skin] : states) {
+            hub_->CurrentSTATE.Value(state);
+            const std::string at = "era " + std::to_string(int(e)) + ", state " + std::to_string(int(state));
+            EXPECT_STREQ(shown(mesh->NormalSMRSet), skin == Body ? "shown" : "hidden") << at;
+            EXPECT_STREQ(shown(mesh->RideSMRSet), skin == Rider ? "shown" : "hidden") << at;
+            EXPECT_STREQ(shown(mesh->HumanSMRSet), skin == Human ? "shown" : "hidden") << at;
+            EXPECT_FALSE(mesh->BreadSMR->enabled()) << at;
+            EXPECT_EQ(normalAntlers->enabled(), skin == Body && e != EraType::Space) << at;
+            EXPECT_EQ(spaceAntlers->enabled(), skin == Body && e == EraType::Space) << at;
+        }
+    }
+}
+
+// A space-era charge flashes the space-era antlers; the normal pair keeps its material.
+TEST_F(Deer, AntlerFlashLightsTheSpaceEraAntlers) {
+    DMesh* mesh = hub_->DMeshScript.Get();
+    ASSERT_EQ(mesh->Antlers.size(), 2u);
+    ASSERT_EQ(mesh->AntlersMaterialSet.size(), 2u);
+    ASSERT_NE(mesh->AntlersMaterialSet[0], mesh->AntlersMaterialSet[1]);
+    engine::MeshRenderer* normalAntlers = mesh->Antlers[0].Get();
+    engine::MeshRenderer* spaceAntlers = mesh->Antlers[1].Get();
+    const auto normalMaterial = normalAntlers->sharedMaterial();
+    mesh->AntlerFlash(true);
+    EXPECT_EQ(spaceAntlers->sharedMaterial(), mesh->AntlersMaterialSet[1]);
+    EXPECT_EQ(normalAntlers->sharedMaterial(), normalMaterial);
+    mesh->AntlerFlash(false);
+    EXPECT_EQ(spaceAntlers->sharedMaterial(), mesh->AntlersMaterialSet[0]);
+    EXPECT_EQ(normalAntlers->sharedMaterial(), normalMaterial);
 }
 
 // Steps 1-6 in order for every state, then that state's own steps.
@@ -324,7 +397,7 @@ TEST(DeerRenderScale, DeviceNameRule) {
 }
 
 // The router's fixed order: each row sets the scene up, presses keys for one frame and lists
-// the calls that must follow, in order.
+// the calls that must follow, in order, then those that follow letting the keys go.
 TEST_F(Deer, RouterChecksInItsFixedOrder) {
     RecTimeline timeline{calls_};
     RecSettings settings{calls_};
@@ -332,49 +405,54 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
     for (int i = 0; i < 130; ++i) t_.Step();  // the menu button is live after 2 s
     ASSERT_TRUE(router_->isEnableMenu);
     engine::SceneObject::Create("Menu")->AddComponent<RecMenu>()->c = &calls_;
+    auto* era = engine::SceneObject::Create("Era")->AddComponent<EraManager>();
     struct Row {
         const char* name;
         std::vector<std::string> keys;
         std::function<void()> setup;
         Calls want;
+        Calls onRelease;
     } rows[] = {
-        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"}, [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}},
+        {"time travel: no input at all", {"space", "escape", "e", "j", "h", "k"},
+         [&] { era->_IsTravering = true; }, {}, {}},
+        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"},
+         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
         {"cut-scene: Menu skips", {"escape", "space"}, [&] { CityTimelineManager::instance = &timeline; },
-         {"timeline.skip"}},
+         {"timeline.skip"}, {}},
         {"settings open: Menu closes them, no menu", {"escape"}, [&] { SettingsGUIManager::instance = &settings; },
-         {"settings.close"}},
-        {"menu opens and stops", {"escape", "space"}, [] {}, {"menu.open"}},
-        {"paused: no deer checks", {"space", "e"}, [] { engine::Time::SetTimeScale(0); }, {}},
-        {"zone that loads takes Mount", {"e"}, [&] { zone.loads = true; ZoneManager::instance = &zone; }, {"zone.load"}},
+         {"settings.close"}, {}},
+        {"menu opens and stops", {"escape", "space"}, [] {}, {"menu.open"}, {}},
+        {"paused: no deer checks", {"space", "e"}, [] { engine::Time::SetTimeScale(0); }, {}, {}},
+        {"zone that loads takes Mount", {"e"}, [&] { zone.loads = true; ZoneManager::instance = &zone; }, {"zone.load"},
+         {"equip.mountUp"}},
         {"Mount: treasure first, then equipment, then rider", {"e"}, [] {},
-         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"}},
+         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"}, {"equip.mountUp"}},
         {"Mount taken by the treasure ends the deer checks, jump excepted", {"e", "space"},
-         [&] { treasure_.takes = true; }, {"rider.jump", "attack.upJump", "treasure"}},
-        {"Normal attack: equipment first", {"j"}, [] {}, {"equip.attack", "attack.down"}},
-        {"Human button", {"h"}, [] {}, {"human.roll"}},
+         [&] { treasure_.takes = true; }, {"rider.jump", "attack.upJump", "treasure"}, {"equip.mountUp"}},
+        {"Normal attack: equipment first; letting go finishes the attack", {"j"}, [] {},
+         {"equip.attack", "attack.down"}, {"attack.up", "equip.attackUp"}},
+        {"Human button: held for the human form, let go to end it", {"h"}, [] {}, {"human.roll", "grab.human"},
+         {"grab.dont"}},
     };
     for (Row& r : rows) {
         hub_->CurrentSTATE.Value(DSTATE::Normal);
         r.setup();
         calls_.clear();
         Frame(r.keys);
-        Calls got;
-        for (const auto& c : calls_)  // the state-change reconfiguration is tested above
-            if (c.rfind("equip.state", 0) != 0 && c != "attack.state" && c != "attack.up" && c != "equip.attackUp" &&
-                c != "grab.release" && c.rfind("cam.", 0) != 0 && c.rfind("hitbox.", 0) != 0 && c.rfind("human.o", 0) != 0)
-                got.push_back(c);
-        if (std::string(r.name) == "Human button") got.push_back(hub_->CurrentSTATE.Value() == DSTATE::Human ? "human" : "deer");
-        Calls want = r.want;
-        if (std::string(r.name) == "Human button") want = {"human.roll", "grab.human", "human"};
+        EXPECT_EQ(RouterCalls(), r.want) << r.name;
+        const DSTATE pressed = hub_->CurrentSTATE.Value();
+        calls_.clear();
         ReleaseAll(r.keys);
-        EXPECT_EQ(got, want) << r.name;
-        if (std::string(r.name) == "Human button") {
+        EXPECT_EQ(RouterCalls(), r.onRelease) << r.name << ", on release";
+        if (std::string(r.name).rfind("Human button", 0) == 0) {
+            EXPECT_EQ(pressed, DSTATE::Human) << "the human form while its button is held";
             EXPECT_EQ(hub_->CurrentSTATE.Value(), DSTATE::Normal) << "the human form ends with its button";
         }
         CityTimelineManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
         ZoneManager::instance = nullptr;
         treasure_.takes = false;
+        era->_IsTravering = false;
         engine::Time::SetTimeScale(1);
         for (int i = 0; i < 8; ++i) t_.Step();  // past the input stop of any pause change
     }

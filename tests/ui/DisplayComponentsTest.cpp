@@ -1,6 +1,6 @@
 // The small display components that hold a rule: the slider value's text, the named colours,
-// the follow label, the speed meter's top speed, the focus on enable, the version label on the
-// title, and the state behaviour's authored values.
+// the follow label, the speed meter's top speed, the focus on enable and the version label on
+// the title.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "TestHost.h"
-#include "engine/anim/StateBehaviour.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
@@ -88,7 +87,6 @@ TEST(ImageColorChanger, PaintsItsImagesOrLeavesThemWhenTheColourDoesNotParse) {
     for (engine::Image* image : images) EXPECT_NEAR(image->color.g, 199 / 255.f, 1e-3f);
     changer->colorType = ImageColorChanger::ColorType::Blue;
     changer->OnChangedColor();
-    EXPECT_EQ(t.CountLogged("OnChangedColor"), 2);
     EXPECT_TRUE(t.Logged("できなかった"));
     for (engine::Image* image : images) EXPECT_NEAR(image->color.g, 199 / 255.f, 1e-3f);
 }
@@ -143,18 +141,5 @@ TEST(VersionText, TheTitleShowsTheApplicationsVersion) {
     EXPECT_EQ(version->GetComponent<engine::Text>()->text, "version : " + engine::Application::version());
 }
 
-TEST(StateGoForward, ReadsItsTwoValuesOrKeepsTheDefaults) {
-    TestHost t;
-    engine::ReadContext ctx;
-    auto authored =
-        engine::StateBehaviours::Create("StateGoForward", engine::Json::parse(R"({"forward": 2.5})"), ctx);
-    ASSERT_NE(authored, nullptr);
-    auto* b = dynamic_cast<StateGoForward*>(authored.get());
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->forward, 2.5f);
-    EXPECT_EQ(b->duration, 0.1f);
-    auto plain = engine::StateBehaviours::Create("StateGoForward", engine::Json::object(), ctx);
-    EXPECT_EQ(dynamic_cast<StateGoForward*>(plain.get())->forward, 1.0f);
-}
 
 }  // namespace

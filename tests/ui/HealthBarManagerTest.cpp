@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(m, nullptr);
         numbers = SceneObject::Find("Numbers")->GetComponent<engine::DamageNumberLayer>();
     }
-    SceneObject* T(int i) { return SceneObject::Find("T" + std::to_string(i)); }
+    SceneObject* T(int i) { return SceneObject::Find(Numbered("T", i)); }
     // The bar index showing over `target`, or -1.
     int BarOf(SceneObject* target) {
         for (size_t i = 0; i < m->pool.size(); ++i)

@@ -75,7 +75,7 @@ TEST_F(HudInCity, SteppingWrapsAtBothEndsAndBadIndicesAreIgnored) {
     panelObj->AddComponent<engine::CanvasGroup>();
     std::vector<SelectableButton*> buttons;
     for (int i = 0; i < 3; ++i) {
-        auto* b = engine::SceneObject::Create("B" + std::to_string(i));
+        auto* b = engine::SceneObject::Create(Numbered("B", i));
         b->transform()->SetParent(panelObj->transform());
         buttons.push_back(b->AddComponent<SelectableButton>());
     }
@@ -172,6 +172,23 @@ TEST_F(HudInCity, AHideStartedBeforeAPauseEndsDuringIt) {
     EXPECT_TRUE(p->IsActive());
     t.Step(20, 0.02f);
     EXPECT_FALSE(p->IsActive());
+}
+
+// A hide cut short by a pause, then a show: the old hide's tween must not switch the panel off.
+TEST_F(HudInCity, AnImmediateChangeKillsTheRunningAnimation) {
+    UIAnimation* p = ui->RideButton.Get();
+    p->SetActive(true);
+    t.Step(20, 0.02f);
+    p->SetActive(false);  // the hide tween starts
+    t.Step(2, 0.02f);
+    TimeScaleManager::ToZero();
+    p->SetActive(false);  // paused: off at once
+    EXPECT_FALSE(p->IsActive());
+    p->SetActive(true);  // paused: on at once, at its resting place
+    t.Step(20, 0.02f);   // 0.4 s, past the end of the old hide
+    EXPECT_TRUE(p->IsActive());
+    EXPECT_EQ(p->transform()->localPosition(), p->originalLocalPosition);
+    TimeScaleManager::ToOne();
 }
 
 // The on-screen Menu button feeds the "Menu" press: once the start delay is over it opens the

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "TestHost.h"
 #include "engine/app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderModule.h"
 
 using namespace engine;
 
@@ -26,6 +30,26 @@ TEST(CommandLine, RejectsWrongRenderOptions) {
         {"--width", "0"},             {"--height", "100000"},         {"--input"},
     };
     for (const auto& args : bad) EXPECT_FALSE(CommandLine::Parse(args).error.empty()) << args[0] << " " << args.back();
+}
+
+// A plain run shows info and above; --verbose (listed in the help) adds the debug lines.
+TEST(CommandLine, VerboseShowsDebugLinesThatAPlainRunHides) {
+    EXPECT_FALSE(CommandLine::Parse({"--headless"}).verbose);
+    EXPECT_TRUE(CommandLine::Parse({"--verbose"}).verbose);
+    EXPECT_NE(std::string(CommandLine::Usage()).find("--verbose"), std::string::npos);
+    auto printed = [] {
+        testing::internal::CaptureStderr();
+        Log::Print("a debug line");
+        Log::Info("an info line");
+        return testing::internal::GetCapturedStderr();
+    };
+    const std::string plain = printed();
+    EXPECT_EQ(plain.find("a debug line"), std::string::npos);
+    EXPECT_NE(plain.find("an info line"), std::string::npos);
+    Log::SetLevel(LogLevel::Debug);
+    const std::string verbose = printed();
+    Log::SetLevel(LogLevel::Info);
+    EXPECT_NE(verbose.find("[debug] a debug line"), std::string::npos);
 }
 
 TEST(Host, UnreadableInputScriptIsASetupError) {

@@ -23,7 +23,11 @@ std::vector<uint8_t> Wav(uint16_t format, uint16_t channels, uint16_t bits, std:
     auto put = [&](uint32_t v, int n) {
         for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    // Byte by byte like `put`: GCC 12 at -O2 takes a range insert here for an overflow (a
+    // -Werror=stringop-overflow false positive).
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(t[i]));
+    };
     tag("RIFF");
     put(36 + static_cast<uint32_t>(data.size()), 4);
     tag("WAVE");

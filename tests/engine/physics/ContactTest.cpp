@@ -100,7 +100,7 @@ TEST_F(Contacts, DestroyingObjectsInsideCallbacksIsSafe) {
     Box("Ground", {0, 0, 0}, {20, 1, 20});
     std::vector<Ref<Destroyer>> selfDestroyers;
     for (int i = 0; i < 5; ++i) {
-        SceneObject* b = Sphere("S" + std::to_string(i), {i * 2.0f, 1.5f, 0}, 0.5f, true);
+        SceneObject* b = Sphere(Numbered("S", i), {i * 2.0f, 1.5f, 0}, 0.5f, true);
         selfDestroyers.emplace_back(b->AddComponent<Destroyer>());
         b->AddComponent<Destroyer>();  // a second listener on an object already going
     }

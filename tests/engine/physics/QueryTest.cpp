@@ -11,13 +11,13 @@ using Queries = PhysicsTest;
 
 TEST_F(Queries, AllHitFormsAreSortedByDistance) {
     // Placed far to near, so creation order is not distance order.
-    for (int i = 4; i >= 0; --i) Box("B" + std::to_string(i), {0, 0, i * 3.0f}, {1, 1, 1});
+    for (int i = 4; i >= 0; --i) Box(Numbered("B", i), {0, 0, i * 3.0f}, {1, 1, 1});
     auto rays = Physics::RaycastAll({0, 0, -5}, {0, 0, 1}, 100);
     auto spheres = Physics::SphereCastAll({0, 0, -5}, 0.3f, {0, 0, 1}, 100);
     auto capsules = Physics::CapsuleCastAll({0, -0.2f, -5}, {0, 0.2f, -5}, 0.3f, {0, 0, 1}, 100);
     for (const auto* hits : {&rays, &spheres, &capsules}) {
         ASSERT_EQ(hits->size(), 5u);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ((*hits)[static_cast<size_t>(i)].gameObject->name(), "B" + std::to_string(i));
+        for (int i = 0; i < 5; ++i) EXPECT_EQ((*hits)[static_cast<size_t>(i)].gameObject->name(), Numbered("B", i));
         for (size_t i = 1; i < hits->size(); ++i) EXPECT_LT((*hits)[i - 1].distance, (*hits)[i].distance);
     }
     EXPECT_NEAR(rays[0].distance, 4.5f, 1e-3f);
@@ -58,7 +58,7 @@ TEST_F(Queries, TriggerOptionDecidesWhetherTriggersAreHit) {
 
 TEST_F(Queries, OverlapIntoAFixedBufferStopsAtItsSize) {
     for (int i = 0; i < 30; ++i)
-        Sphere("S" + std::to_string(i), {std::cos(i * 0.2094f) * 3, 0, std::sin(i * 0.2094f) * 3}, 0.2f);
+        Sphere(Numbered("S", i), {std::cos(i * 0.2094f) * 3, 0, std::sin(i * 0.2094f) * 3}, 0.2f);
     std::array<Collider*, 16> buffer{};
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({0, 0, 0}, 5, buffer), 16);
     for (Collider* c : buffer) EXPECT_NE(c, nullptr);
