@@ -150,7 +150,9 @@ Font* Font::Get(std::string_view name) {
 
 std::unique_ptr<Font> Font::FromBytes(const std::string& name, std::vector<uint8_t> bytes) {
     std::unique_ptr<Font> font(new Font());
-    const std::string what = "(" + std::to_string(bytes.size()) + " bytes)";
+    std::string what = "(";  // appended: GCC 12 at -O3 misreads "(" + to_string(...) as overlapping
+    what += std::to_string(bytes.size());
+    what += " bytes)";
     if (!font->Open(name, what, std::move(bytes))) return nullptr;
     return font;
 }
