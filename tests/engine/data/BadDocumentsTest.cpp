@@ -38,7 +38,7 @@ std::string DeepLists(int n) {
 Json NestedChildren(int levels) {
     Json node = {{"name", "Leaf"}};
     for (int i = 0; i < levels; ++i)
-        node = {{"name", "L" + std::to_string(i)}, {"children", Json::array({node})}};
+        node = {{"name", Numbered("L", i)}, {"children", Json::array({node})}};
     return node;
 }
 
