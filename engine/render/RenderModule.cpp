@@ -101,9 +101,12 @@ void RenderModule::EndFrame() {
 }
 
 void RenderModule::OnShutdown() {
-    if (!framePath_.empty() && !frameCaptureDone_)
-        Log::Warning("screenshot " + framePath_ + " not taken: the run ended at frame " +
-                     std::to_string(Time::frameCount()) + ", before frame " + std::to_string(captureFrame_));
+    // A run that ends before its screenshot's frame did not do what it was for.
+    if (!framePath_.empty() && !frameCaptureDone_) {
+        frameCaptureFailed_ = true;
+        Log::Error("screenshot " + framePath_ + " not taken: the run ended at frame " +
+                   std::to_string(Time::frameCount()) + ", before frame " + std::to_string(captureFrame_));
+    }
 }
 
 void RenderModule::CaptureAtFrame(std::string path, uint64_t frame) {

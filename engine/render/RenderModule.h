@@ -65,7 +65,8 @@ public:
     // The last drawn picture at screen size, rows top-down, RGBA; false without a backend.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     // Writes a capture of the frame `frame` (Time::frameCount) once it is drawn. When it cannot
-    // be written the run is asked to quit and captureFailed() answers true.
+    // be written the run is asked to quit and captureFailed() answers true; so it does when the
+    // run ends before that frame.
     void CaptureAtFrame(std::string path, uint64_t frame);
     bool captureFailed() const { return frameCaptureFailed_; }
 

@@ -122,6 +122,17 @@ TEST(GameProcess, AScreenshotThatCannotBeWrittenEndsTheRunAsFailed) {
     EXPECT_NE(o.output.find("shot.png"), std::string::npos) << o.output;
 }
 
+TEST(GameProcess, AScreenshotFramePastTheRunsEndEndsTheRunAsFailed) {
+    Scratch s;
+    Outcome o = RunGame(
+        {"--headless", "--frames", "3", "--scene", "Title", "--data-dir", (s.path() / "data").string(),
+         "--width", "64", "--height", "64", "--screenshot", (s.path() / "shot.png@10").string()},
+        s.path() / "log.txt", 240);
+    EXPECT_EQ(o.code, 1) << o.output;
+    EXPECT_NE(o.output.find("not taken"), std::string::npos) << o.output;
+    EXPECT_FALSE(fs::exists(s.path() / "shot.png"));
+}
+
 TEST(GameProcess, SigtermQuitsTheNormalWayAndTheQuitTimeSavesAreWritten) {
     Scratch s;
     const fs::path data = s.path() / "data";
