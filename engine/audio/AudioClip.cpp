@@ -22,8 +22,10 @@ struct ClipCache {
 ClipCache& Cache() {
     return Context::Current().Get<ClipCache>();
 }
+// The context's serial in the high half: a clip made outside a Host never shares an id (the
+// backend's buffer key) with one made inside it.
 uint64_t NextId() {
-    return ++Cache().lastId;
+    return (uint64_t{Context::Current().serial()} << 32) | ++Cache().lastId;
 }
 
 // Little-endian reads within the bounds already checked by the caller.

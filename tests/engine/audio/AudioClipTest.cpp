@@ -106,6 +106,17 @@ TEST(AudioClipCache, UnloadUnusedDropsOnlyClipsNothingElseHolds) {
     EXPECT_NE(engine::AudioClip::Load("sounds/se_002.wav")->id(), droppedId);  // read again
 }
 
+// The device keeps one buffer per clip id: a clip loaded before a Host and one loaded in it
+// must never share an id, or one would play the other's sound.
+TEST(AudioClipCache, IdsMadeOutsideAndInsideAHostDiffer) {
+    const uint64_t outside = AudioClip::FromSamples("a", 1, 8000, {0, 1})->id();
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    // Each context counts its own clips: as many as were made before must still miss that id.
+    for (uint64_t i = 0; i <= (outside & 0xFFFFFFFFu); ++i)
+        ASSERT_NE(AudioClip::FromSamples("b", 1, 8000, {0, 1})->id(), outside);
+}
+
 TEST(AudioClipDecode, WavSampleFormatsBecome16Bit) {
     struct Case {
         uint16_t format, channels, bits;
