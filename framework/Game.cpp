@@ -5,7 +5,9 @@
 #include "framework/FrameworkComponents.h"
 #include "input/InputComponents.h"
 #include "player/PlayerComponents.h"
+#include "population/PopulationComponents.h"
 #include "ui/UiComponents.h"
+#include "world/WorldComponents.h"
 
 void RegisterGame() {
     RegisterFrameworkComponents();
@@ -14,4 +16,6 @@ void RegisterGame() {
     RegisterInputComponents();
     RegisterPlayerComponents();
     RegisterUiComponents();
+    RegisterPopulationComponents();
+    RegisterWorldComponents();
 }

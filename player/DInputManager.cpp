@@ -13,7 +13,9 @@
 #include "framework/Enums.h"
 #include "framework/SaveKeyUtility.h"
 #include "input/InputUtility.h"
+#include "player/DAttack.h"
 #include "player/DBread.h"
+#include "player/DStatus.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
 #include "ui/MenuManager.h"
@@ -48,7 +50,7 @@ void DInputManager::UpdateInput() {
     VorrelManager* deer = d.Get();
     // 3. Dead: only a reload.
     const bool dead = deer && (deer->CurrentSTATE.Value() == DSTATE::Dead ||
-                               (deer->DStatusScript && deer->DStatusScript->DeerHP() <= 0));
+                               (deer->DStatusScript && deer->DStatusScript->DeerHP <= 0));
     if (dead) {
         if (InputUtility::GetButtonDown("Menu")) SceneChanger::Reload();
         return;
@@ -101,7 +103,7 @@ void DInputManager::Check_VORREL(VorrelManager& deer) {
     HeadController* head = deer.HeadControllerScript.Get();
     DRider* rider = deer.DRiderScript;
     DEquipChecker* equip = deer.DEquipCheckerScript;
-    DAttack* attack = deer.DAttackScript;
+    DAttack* attack = deer.DAttackScript.Get();
     if (InputUtility::GetButtonDown("Jump")) {
         if (head) head->GetButtonDown_Jump();
         if (rider) rider->GetButtonDown_Jump();

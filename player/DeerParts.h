@@ -17,17 +17,9 @@ public:
     virtual void GetButton_Mount() {}
     virtual void GetButtonUp_Mount() {}
     virtual bool GetButtonDown_Attack() { return false; }
-};
-
-class DAttack {
-public:
-    virtual ~DAttack() = default;
-    virtual void StateChanged(DSTATE) {}
-    virtual void GetButtonUp_Attack(bool /*isJump*/) {}
-    virtual void GetButtonDown_Attack() {}
-    // The editor-bound effect actions; none yet.
-    virtual int EffectEventCount() const { return 0; }
-    virtual void RunEffectEvent(int /*index*/) {}
+    virtual bool IsEquiped() const { return false; }
+    // The equipment list saved under "EquipedItemIndex" has an entry (read from the save file).
+    static bool IsSavedEquipedItemIndex();
 };
 
 class DGrabChecker {
@@ -38,21 +30,13 @@ public:
     virtual void DontGrab() {}
 };
 
-class DHitbox {
-public:
-    virtual ~DHitbox() = default;
-    virtual void SetHitBoxPoint_Normal() {}
-    virtual void SetHitBoxPoint_Human() {}
-    virtual void BeInvincible() {}
-    virtual bool IsInvincible() const { return false; }
-};
-
 class DHuman {
 public:
     virtual ~DHuman() = default;
     virtual void Activate(bool) {}
     virtual bool IsPlayingAnim() const { return false; }
     virtual void TriggerRoll() {}  // the human body's "Roll"
+    virtual void Attack() {}
 };
 
 // The human form's rush: its body controller, rocket particles and hand trails.
@@ -99,12 +83,6 @@ public:
     virtual float RemainTime() const { return 0; }
 };
 
-class DStatus {
-public:
-    virtual ~DStatus() = default;
-    virtual float DeerHP() const { return 1; }  // alive while missing
-};
-
 class DEquip_LA {
 public:
     virtual ~DEquip_LA() = default;
@@ -113,9 +91,11 @@ public:
 };
 
 // Scene managers. Instance() is null until the real manager exists; tests may set `instance`.
-#define ANTLER_MISSING_SINGLETON(T) \
+#define ANTLER_MISSING_SINGLETON(T)      \
     static inline T* instance = nullptr; \
-    static T* Instance() { return instance; } \
+    static T* Instance() {               \
+        return instance;                 \
+    }                                    \
     virtual ~T() = default;
 
 class CityTimelineManager {
@@ -157,6 +137,7 @@ class ProjectileManager {
 public:
     ANTLER_MISSING_SINGLETON(ProjectileManager)
     virtual void Initialize() {}
+    virtual void AddProjectile(engine::Vector3 /*from*/, engine::Vector3 /*to*/, DAttackType, GunType) {}
 };
 class ImpactManager {
 public:

@@ -5,6 +5,8 @@
 #include "audio/SoundManager.h"
 #include "engine/core/Log.h"
 #include "engine/data/Schema.h"
+#include "player/DAttack.h"
+#include "player/DHitbox.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
 
@@ -38,7 +40,7 @@ void FootAttackState::Describe(engine::Schema<FootAttackState>& s) { s.Field("ef
 
 void FootAttackState::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
     VorrelManager* d = VorrelManager::Instance();
-    if (DAttack* attack = d ? d->DAttackScript : nullptr) {
+    if (DAttack* attack = d ? d->DAttackScript.Get() : nullptr) {
         // A wrong index is a data error in the controller: say so and play no effect.
         if (effectIndex >= 0 && effectIndex < attack->EffectEventCount())
             attack->RunEffectEvent(effectIndex);

@@ -1,17 +1,30 @@
 #include "player/PlayerComponents.h"
 
+#include "engine/anim/AnimationEvents.h"
+#include "engine/anim/StateBehaviour.h"
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "player/AreaDamage.h"
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
 #include "player/DAddForce.h"
+#include "player/DAttack.h"
+#include "player/DBlowOff.h"
 #include "player/DBread.h"
 #include "player/DFreeLookCamera.h"
 #include "player/DHead.h"
+#include "player/DHitCollider.h"
+#include "player/DHitColliderSpecial.h"
+#include "player/DHitColliderSwitch.h"
+#include "player/DHitbox.h"
 #include "player/DInputManager.h"
 #include "player/DMesh.h"
 #include "player/DPosition.h"
 #include "player/DRespawn.h"
+#include "player/DStatus.h"
+#include "player/DeadCollider.h"
 #include "player/DeerStateBehaviours.h"
+#include "player/DeerWarp.h"
 #include "player/GravityController.h"
 #include "player/HeadController.h"
 #include "player/PosToShader.h"
@@ -43,5 +56,26 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DPosition>("DPosition");
     ComponentRegistry::Register<UnderGround>("UnderGround");
     ComponentRegistry::Register<DHead>("DHead");
+    ComponentRegistry::Register<DHitbox>("DHitbox");
+    ComponentRegistry::Register<DStatus>("DStatus");
+    ComponentRegistry::Register<DBlowOff>("DBlowOff");
+    ComponentRegistry::Register<DeadCollider>("DeadCollider");
+    ComponentRegistry::Register<DeerWarp>("DeerWarp");
+    ComponentRegistry::Register<AreaDamage>("AreaDamage");
+    ComponentRegistry::Register<DHitCollider>("DHitCollider");
+    ComponentRegistry::Register<DHitColliderSpecial>("DHitColliderSpecial");
+    ComponentRegistry::Register<DHitColliderSwitch>("DHitColliderSwitch");
+    ComponentRegistry::Register<DAttack>("DAttack");
     RegisterDeerStateBehaviours();
+    engine::StateBehaviours::Register<HitColliderCloseState>("HitColliderCloseState");
+    engine::AnimationEvents::Register<DHitColliderSwitch>("_HitColliderEnable",
+                                                          &DHitColliderSwitch::_HitColliderEnable);
+    engine::AnimationEvents::Register<DHitColliderSwitch>("_HitColliderDisable",
+                                                          &DHitColliderSwitch::_HitColliderDisable);
+    engine::Methods::Register<DStatus>("KillDeer", &DStatus::KillDeer);
+    // The death screen's buttons.
+    engine::Methods::Register<DInputManager>("PressedRetryButton", &DInputManager::PressedRetryButton);
+    engine::Methods::Register<DInputManager>("PressedTitleButton", &DInputManager::PressedTitleButton);
+    engine::Methods::Register<DInputManager>("Show_Video_AdFromserver",
+                                             &DInputManager::Show_Video_AdFromserver);
 }

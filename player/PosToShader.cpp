@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/render/MeshRenderer.h"
+#include "player/DHitbox.h"
 #include "player/VorrelManager.h"
 
 void PosToShader::Describe(engine::Schema<PosToShader>& s) {

@@ -22,8 +22,11 @@
 #include "framework/DataAssetManager.h"
 #include "framework/DataAssets.h"
 #include "input/InputUtility.h"
+#include "player/DAttack.h"
 #include "player/DBread.h"
+#include "player/DHitbox.h"
 #include "player/DMesh.h"
+#include "player/DStatus.h"
 #include "player/HeadController.h"
 #include "ui/TouchButtonManager.h"
 #include "ui/UIManager.h"
@@ -33,7 +36,10 @@ using engine::Vector3;
 
 void VorrelManager::Describe(engine::Schema<VorrelManager>& s) {
     s.Field("HeadControllerScript", &VorrelManager::HeadControllerScript);
+    s.Field("DHitboxScript", &VorrelManager::DHitboxScript);
     s.Field("DHitboxPoint", &VorrelManager::DHitboxPoint);
+    s.Field("DAttackScript", &VorrelManager::DAttackScript);
+    s.Field("DStatusScript", &VorrelManager::DStatusScript);
     s.Field("DBreadScript", &VorrelManager::DBreadScript);
     s.Field("Animator_Normal", &VorrelManager::Animator_Normal);
     s.Field("Animator_Human", &VorrelManager::Animator_Human);

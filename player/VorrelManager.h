@@ -33,6 +33,9 @@ class Schema;
 class HeadController;
 class DMesh;
 class DBread;
+class DHitbox;
+class DAttack;
+class DStatus;
 
 class VorrelManager : public SingletonComponent<VorrelManager> {
 public:
@@ -44,7 +47,7 @@ public:
     engine::Ref<HeadController> HeadControllerScript;
     DRider* DRiderScript = nullptr;
     DHuman* DHumanScript = nullptr;
-    DHitbox* DHitboxScript = nullptr;
+    engine::Ref<DHitbox> DHitboxScript;
     engine::Ref<engine::Transform> DHitboxPoint;  // where the hit box sits: the player's position
     DEquipChecker* DEquipCheckerScript = nullptr;
     DGrabChecker* DGrabCheckerScript = nullptr;
@@ -55,8 +58,8 @@ public:
     engine::Ref<engine::Animator> Animator_Human;
     engine::Ref<CamTargetController> CamTargetCTRL;
     engine::Ref<DMesh> DMeshScript;
-    DAttack* DAttackScript = nullptr;
-    DStatus* DStatusScript = nullptr;
+    engine::Ref<DAttack> DAttackScript;
+    engine::Ref<DStatus> DStatusScript;
     engine::Ref<engine::Camera> VorrelCamera;
     engine::Ref<engine::PuppetMaster> VorrelPuppet;
     engine::Ref<engine::Rigidbody> VorrelPuppetPelvisRigidbody;

@@ -14,6 +14,7 @@
 #include "framework/SettingsManager.h"
 #include "input/InputUtility.h"
 #include "player/DFreeLookCamera.h"
+#include "player/DHitbox.h"
 #include "player/PosToShader.h"
 #include "player/SCCameraCoverTransparent.h"
 #include "player/SpeedEffect.h"

@@ -1,0 +1,13 @@
+// The controller of an attackable enemy. Only what the deer's damage router reads so far: its
+// hit points and whether the human form holds it. The enemies themselves are still to come.
+#pragma once
+
+#include "framework/UpdateFromEx.h"
+
+class EnemyController : public UpdateFromEx {
+public:
+    static void Describe(engine::Schema<EnemyController>& s);
+
+    float HP = 100;        // at 0 or below the enemy is dead
+    bool Grabbed = false;  // the human form holds it
+};

@@ -1,0 +1,4 @@
+// Registers the city population's component types.
+#pragma once
+
+void RegisterPopulationComponents();

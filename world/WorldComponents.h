@@ -1,0 +1,4 @@
+// Registers the world's component types.
+#pragma once
+
+void RegisterWorldComponents();
