@@ -26,9 +26,7 @@ void CamTargetController::Describe(engine::Schema<CamTargetController>& s) {
     s.Field("distance", &CamTargetController::distance);
 }
 
-void CamTargetController::Start() {
-    ChangeCamPosi_Normal();
-}
+void CamTargetController::Start() { ChangeCamPosi_Normal(); }
 
 void CamTargetController::ChangeCamPosi(Transform* parent, float fov) {
     if (Transform* target = camTarget.Get(); target && parent) {

@@ -29,13 +29,9 @@ void CameraShake::Describe(engine::Schema<CameraShake>& s) {
     s.Field("UITime", &CameraShake::UITime);
 }
 
-float CameraShake::ClampDistance(float d) {
-    return std::isfinite(d) ? std::clamp(d, kMinDistance, kMaxDistance) : 0.0f;
-}
+float CameraShake::ClampDistance(float d) { return std::isfinite(d) ? std::clamp(d, kMinDistance, kMaxDistance) : 0.0f; }
 
-void CameraShake::Shake() {
-    remainShakeTime = std::max(duration, remainShakeTime);
-}
+void CameraShake::Shake() { remainShakeTime = std::max(duration, remainShakeTime); }
 
 void CameraShake::Start() {
     engine::Ref<CameraShake> self(this);
@@ -66,19 +62,16 @@ void CameraShake::UpdateMe() {
     const float dt = engine::Time::deltaTime();
     if (remainShakeTime > 0) {
         remainShakeTime -= dt;
-        const Vector3 jitter{engine::Random::Range(-magnitude, magnitude),
-                             engine::Random::Range(-magnitude, magnitude),
+        const Vector3 jitter{engine::Random::Range(-magnitude, magnitude), engine::Random::Range(-magnitude, magnitude),
                              engine::Random::Range(-magnitude, magnitude)};
         t->SetLocalPosition(t->localPosition() + jitter);
     } else {
         const Vector3 rest = originalPos - Vector3{0, 0, cameraDistance};
-        t->SetLocalPosition(
-            Vector3::Lerp(t->localPosition(), rest, std::clamp(returnSpeed * dt, 0.0f, 1.0f)));
+        t->SetLocalPosition(Vector3::Lerp(t->localPosition(), rest, std::clamp(returnSpeed * dt, 0.0f, 1.0f)));
     }
 
     if (TimeScaleManager::TimeScale() == 0) return;
-    cameraDistance =
-        std::clamp(cameraDistance + engine::Input::GetAxis("Mouse ScrollWheel"), kMinDistance, kMaxDistance);
+    cameraDistance = std::clamp(cameraDistance + engine::Input::GetAxis("Mouse ScrollWheel"), kMinDistance, kMaxDistance);
     if (cameraDistance != lastCameraDistance) {
         lastCameraDistance = cameraDistance;
         remainUITime = UITime;

@@ -17,9 +17,7 @@ void DAddForce::Describe(engine::Schema<DAddForce>& s) {
     s.Field("enabledTorque", &DAddForce::enabledTorque);
 }
 
-void DAddForce::Awake() {
-    rig = owner()->GetComponent<engine::Rigidbody>();
-}
+void DAddForce::Awake() { rig = owner()->GetComponent<engine::Rigidbody>(); }
 
 void DAddForce::UpdateMe() {
     if (isDeersRagdoll && !VorrelManager::StateEquals(DSTATE::Ragdoll)) return;

@@ -51,9 +51,7 @@ void DBread::BreadChange(bool active) {
     if (d && d->DEquipCheckerScript) d->DEquipCheckerScript->StateChanged(state);
 }
 
-bool DBread::CanBecomeDeerSkin() const {
-    return DeerIsBread && VorrelManager::StateIsNormalOrHuman();
-}
+bool DBread::CanBecomeDeerSkin() const { return DeerIsBread && VorrelManager::StateIsNormalOrHuman(); }
 
 void DBread::SetState(DSTATE state) {
     auto it = BreadPositions.find(state);
@@ -74,6 +72,5 @@ void DBread::SetState(DSTATE state) {
 }
 
 void DBread::UpdateMe() {
-    if (TouchButtonManager* touch = TouchButtonManager::Instance())
-        touch->ButtonSetActive_Neck_Bread(DeerIsBread);
+    if (TouchButtonManager* touch = TouchButtonManager::Instance()) touch->ButtonSetActive_Neck_Bread(DeerIsBread);
 }

@@ -81,8 +81,8 @@ void DFreeLookCamera::FollowTarget(float deltaTime) {
     Transform* target = m_Target.Get();
     if (!target) return;
     Transform* self = transform();
-    self->SetPosition(
-        Vector3::Lerp(self->position(), target->position(), engine::math::Clamp01(m_MoveSpeed * deltaTime)));
+    self->SetPosition(Vector3::Lerp(self->position(), target->position(),
+                                    engine::math::Clamp01(m_MoveSpeed * deltaTime)));
 }
 
 void DFreeLookCamera::HandleRotationMovement() {

@@ -31,15 +31,15 @@ public:
     UpdateType updateType = UpdateType::LateUpdate;
     engine::Ref<engine::Transform> cam;
     engine::Ref<engine::Transform> pivot;
-    float m_MoveSpeed = 10;  // follow rate: fraction per second, at most all of it per step
+    float m_MoveSpeed = 10;     // follow rate: fraction per second, at most all of it per step
     bool invertX = false, invertY = false;
-    float m_TurnSpeed = 5;       // degrees per frame per unit of stick
-    float m_TurnSmoothing = 10;  // 0 or less: the rig turns at once
+    float m_TurnSpeed = 5;      // degrees per frame per unit of stick
+    float m_TurnSmoothing = 10; // 0 or less: the rig turns at once
     float m_TiltMax = 75, m_TiltMin = 45;
     float m_LookAngle = 0, m_TiltAngle = 0;  // degrees
     engine::Vector3 m_PivotEulers;
     engine::Quaternion m_PivotTargetRot, m_TransformTargetRot;
-    float x = 0, y = 0;  // this frame's stick
+    float x = 0, y = 0;         // this frame's stick
     bool IsEnable = false;
     const Settings* settings = nullptr;  // the scene's record, read each turning frame
 

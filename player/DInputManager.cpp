@@ -1,15 +1,15 @@
 #include "player/DInputManager.h"
 
-#include <vector>
 #include "engine/data/Schema.h"
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "engine/input/Input.h"
 #include "engine/save/SaveFile.h"
+#include "framework/DataAssets.h"
 #include "flow/EraManager.h"
 #include "flow/SceneChanger.h"
 #include "flow/TimeScaleManager.h"
-#include "framework/DataAssets.h"
 #include "framework/Enums.h"
 #include "framework/SaveKeyUtility.h"
 #include "input/InputUtility.h"

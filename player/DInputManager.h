@@ -21,8 +21,8 @@ public:
     bool isAttacking = false;
     bool is_second_chance = false;
 
-    static constexpr float kMenuDelay = 2.0f;  // real seconds before the menu button is live
-    static constexpr float kInputStop = 0.1f;  // real seconds of the input stop
+    static constexpr float kMenuDelay = 2.0f;   // real seconds before the menu button is live
+    static constexpr float kInputStop = 0.1f;   // real seconds of the input stop
 
     void Start() override;
     void Update() override { UpdateInput(); }

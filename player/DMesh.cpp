@@ -33,9 +33,7 @@ bool DMesh::BreadIsOn() {
 }
 
 // Starts on the deer body; in the space era it wears the space-era antlers.
-void DMesh::Start() {
-    SkinChange(false);
-}
+void DMesh::Start() { SkinChange(false); }
 
 // Every switch of the sets puts the era's antlers back on the deer body (or takes both pairs
 // off with it), so the other era's pair never shows, whatever the set switch showed.

@@ -18,7 +18,7 @@ public:
 
     engine::Ref<engine::Transform> RiderPosiTra;  // where the rider body waits while not riding
     engine::Ref<HeadController> head;
-    engine::Ref<engine::Transform> t_Character;  // the deer body
+    engine::Ref<engine::Transform> t_Character;   // the deer body
     engine::Ref<engine::Transform> t_Human;
     engine::Ref<engine::Transform> t_Rider;
 

@@ -2,12 +2,10 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/input/Input.h"
 
-void DRespawn::Start() {
-    initialPosition = transform()->position();
-}
+void DRespawn::Start() { initialPosition = transform()->position(); }
 
 void DRespawn::UpdateMe() {
     // A raw key: the debug respawn is no named button.

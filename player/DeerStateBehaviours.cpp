@@ -17,21 +17,15 @@ void RunAll(const std::vector<std::function<void()>>& events) {
 }
 }  // namespace
 
-void AnimStateBehavior::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
-    RunAll(EnterEvents);
-}
-void AnimStateBehavior::OnStateUpdate(engine::Animator&, const engine::AnimatorStateInfo&, int) {
-    RunAll(UpdateEvents);
-}
+void AnimStateBehavior::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) { RunAll(EnterEvents); }
+void AnimStateBehavior::OnStateUpdate(engine::Animator&, const engine::AnimatorStateInfo&, int) { RunAll(UpdateEvents); }
 void AnimStateBehavior::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int) {
     RunAll(ExitEvents);
     if (VorrelManager* d = VorrelManager::Instance())
         if (HeadController* head = d->HeadControllerScript.Get()) head->GetUpFinished();
 }
 
-void DeerJumpBehaviour::Describe(engine::Schema<DeerJumpBehaviour>& s) {
-    s.Field("isHuman", &DeerJumpBehaviour::isHuman);
-}
+void DeerJumpBehaviour::Describe(engine::Schema<DeerJumpBehaviour>& s) { s.Field("isHuman", &DeerJumpBehaviour::isHuman); }
 
 void DeerJumpBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
     // The LA gadget is found through the equipment, which the deer does not carry yet.
@@ -42,9 +36,7 @@ void DeerJumpBehaviour::OnStateEnter(engine::Animator&, const engine::AnimatorSt
         la->OnJump_Deer();
 }
 
-void FootAttackState::Describe(engine::Schema<FootAttackState>& s) {
-    s.Field("effectIndex", &FootAttackState::effectIndex);
-}
+void FootAttackState::Describe(engine::Schema<FootAttackState>& s) { s.Field("effectIndex", &FootAttackState::effectIndex); }
 
 void FootAttackState::OnStateEnter(engine::Animator&, const engine::AnimatorStateInfo&, int) {
     VorrelManager* d = VorrelManager::Instance();
@@ -53,9 +45,8 @@ void FootAttackState::OnStateEnter(engine::Animator&, const engine::AnimatorStat
         if (effectIndex >= 0 && effectIndex < attack->EffectEventCount())
             attack->RunEffectEvent(effectIndex);
         else
-            engine::Log::Error("FootAttackState: effect index " + std::to_string(effectIndex) +
-                               " is outside the " + std::to_string(attack->EffectEventCount()) +
-                               " effect events");
+            engine::Log::Error("FootAttackState: effect index " + std::to_string(effectIndex) + " is outside the " +
+                               std::to_string(attack->EffectEventCount()) + " effect events");
     }
     SoundManager::PlaySound_PitchRandom(4, 20);
 }

@@ -17,7 +17,7 @@ public:
     static void Describe(engine::Schema<GravityController>& s);
 
     engine::Vector3 localGravity{0, -9.81f, 0};  // units per second squared
-    engine::Ref<engine::Rigidbody> rb;           // the rigid body of its object
+    engine::Ref<engine::Rigidbody> rb;            // the rigid body of its object
 
     void Start() override;
     void OnEnable() override;

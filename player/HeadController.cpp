@@ -34,12 +34,8 @@ using engine::Quaternion;
 using engine::Vector3;
 
 namespace {
-bool Alive(const engine::SceneObject* o) {
-    return o && !o->IsDestroying() && o->activeInHierarchy();
-}
-float Now() {
-    return static_cast<float>(engine::Time::time());
-}
+bool Alive(const engine::SceneObject* o) { return o && !o->IsDestroying() && o->activeInHierarchy(); }
+float Now() { return static_cast<float>(engine::Time::time()); }
 }  // namespace
 
 void HeadController::Describe(engine::Schema<HeadController>& s) {
@@ -68,8 +64,7 @@ float HeadController::StuckSpring(float secondsStuck) {
 }
 
 engine::Rigidbody* HeadController::PevilsRig() {
-    if (!pelvisRig_ && puppetPelvisTransform)
-        pelvisRig_ = puppetPelvisTransform->owner()->GetComponent<engine::Rigidbody>();
+    if (!pelvisRig_ && puppetPelvisTransform) pelvisRig_ = puppetPelvisTransform->owner()->GetComponent<engine::Rigidbody>();
     return pelvisRig_.Get();
 }
 
@@ -88,9 +83,7 @@ void HeadController::Awake() {
     RayCTRL = o->GetComponentInChildren<RayController>(true);
 }
 
-void HeadController::Start() {
-    InitIfNeeded();
-}
+void HeadController::Start() { InitIfNeeded(); }
 
 void HeadController::InitIfNeeded() {
     if (initialized_) return;
@@ -108,8 +101,7 @@ void HeadController::InitIfNeeded() {
     IsStuck = false;
     if (VorrelManager* hub = VorrelManager::Instance()) {
         puppet = hub->VorrelPuppet;
-        if (engine::Rigidbody* pelvis = hub->VorrelPuppetPelvisRigidbody.Get())
-            puppetPelvisTransform = pelvis->transform();
+        if (engine::Rigidbody* pelvis = hub->VorrelPuppetPelvisRigidbody.Get()) puppetPelvisTransform = pelvis->transform();
     }
 }
 
@@ -123,20 +115,16 @@ void HeadController::OnDisable() {
         if (engine::SceneObject* marker = currentStuckPosiObj.Get()) engine::Destroy(marker);
         currentStuckPosiObj = nullptr;
         engine::Transform* head = headTransform.Get();
-        if (head && head->parent() != headParent.Get())
-            engine::Destroy(head->owner());  // detached: not in our tree
+        if (head && head->parent() != headParent.Get()) engine::Destroy(head->owner());  // detached: not in our tree
         return;
     }
-    if (IsStuck)
-        AntlersLeave();
-    else
-        headMove_Return();
+    if (IsStuck) AntlersLeave();
+    else headMove_Return();
 }
 
 void HeadController::UpdateMe() {
     InitIfNeeded();
-    if (engine::SpringJoint* s = spring.Get())
-        s->SetSpring(IsStuck ? StuckSpring(Now() - lastStuckTime) : 0.0f);
+    if (engine::SpringJoint* s = spring.Get()) s->SetSpring(IsStuck ? StuckSpring(Now() - lastStuckTime) : 0.0f);
     const DSTATE state = VorrelManager::CurrentSTATEValue();
     const bool free = state == DSTATE::Normal || state == DSTATE::Ragdoll;
     // Also while paused: in Normal this takes back the pause's kinematic switch a frame later.
@@ -206,8 +194,7 @@ void HeadController::AntlersStuck(Vector3 point, engine::SceneObject* target) {
     currentStuckPosiObj = nullptr;
     const engine::Template* t = engine::Resources::LoadTemplate(stuckPosiObj_original);
     if (!t) {
-        engine::Log::Warning("HeadController: no stuck marker template \"" + stuckPosiObj_original + "\"",
-                             this);
+        engine::Log::Warning("HeadController: no stuck marker template \"" + stuckPosiObj_original + "\"", this);
         return;
     }
     engine::SceneObject* marker = engine::Instantiate(*t);
@@ -233,13 +220,10 @@ void HeadController::headMove_Long(Vector3 point) {
     engine::Ref<engine::SceneObject> marker = currentStuckPosiObj;
     const float travel = neckSpeed * d;
     headSequence = engine::Tweens::CreateSequence();
-    headSequence
-        .Append(
-            engine::DoRotate(pelvis, aim + lookBuffer + backAnimBuffer, animSpeed_back).SetEase(headBackEase))
+    headSequence.Append(engine::DoRotate(pelvis, aim + lookBuffer + backAnimBuffer, animSpeed_back).SetEase(headBackEase))
         .AppendCallback([self] {
             HeadController* h = self.Get();
-            if (engine::Transform* head = h ? h->headTransform.Get() : nullptr)
-                head->SetParent(nullptr, true);
+            if (engine::Transform* head = h ? h->headTransform.Get() : nullptr) head->SetParent(nullptr, true);
         })
         .Append(engine::DoRotate(pelvis, aim + lookBuffer + frontAnimBuffer, animSpeed_front));
     headSequence.OnComplete([self, marker, travel] {
@@ -250,8 +234,8 @@ void HeadController::headMove_Long(Vector3 point) {
     headSequence.SetLink(owner());
 }
 
-engine::Routine HeadController::HeadTravel(engine::Ref<engine::Transform> target,
-                                           engine::Ref<engine::SceneObject> marker, float duration) {
+engine::Routine HeadController::HeadTravel(engine::Ref<engine::Transform> target, engine::Ref<engine::SceneObject> marker,
+                                           float duration) {
     engine::Transform* head = headTransform.Get();
     if (!head) co_return;
     const Vector3 start = head->position();
@@ -276,8 +260,7 @@ void HeadController::headLongFin() {
     lastStuckTime = Now();
     if (engine::SpringJoint* s = spring.Get()) s->SetSpring(springPower);
     engine::SceneObject* marker = currentStuckPosiObj.Get();
-    if (marker && marker->transform()->childCount() > 0)
-        marker->transform()->GetChild(0)->owner()->SetActive(true);
+    if (marker && marker->transform()->childCount() > 0) marker->transform()->GetChild(0)->owner()->SetActive(true);
 }
 
 void HeadController::AntlersLeave() {
@@ -320,8 +303,7 @@ void HeadController::ActivateRagDoll(bool isDead) {
     if (engine::AnimalController* c = animal.Get()) c->SetEnabled(false);
     if (engine::AnimalInput* in = riderInput.Get()) in->SetEnabled(false);
     if (!isDead)
-        if (VorrelManager* hub = VorrelManager::Instance())
-            hub->CurrentSTATE.SetValueIfNotEqual(DSTATE::Ragdoll);
+        if (VorrelManager* hub = VorrelManager::Instance()) hub->CurrentSTATE.SetValueIfNotEqual(DSTATE::Ragdoll);
     if (engine::Rigidbody* body = rig.Get()) body->SetUseGravity(false);
     if (engine::Transform* head = headTransform.Get()) head->SetLocalPosition(headPosi_original);
     if (engine::AnimalLookAt* look = lookAt.Get()) look->aim = false;
@@ -332,8 +314,7 @@ void HeadController::ActivateRagDoll(bool isDead) {
 void HeadController::DisactivateRagDoll() {
     InitIfNeeded();
     const ConstantScriptable* constants = DataAssetManager::Constant();
-    if (engine::PuppetMaster* p = puppet.Get())
-        p->mappingWeight = constants ? constants->NormalMappingWeight : 0.0f;
+    if (engine::PuppetMaster* p = puppet.Get()) p->mappingWeight = constants ? constants->NormalMappingWeight : 0.0f;
     if (VorrelManager* hub = VorrelManager::Instance()) hub->CurrentSTATE.SetValueIfNotEqual(DSTATE::Normal);
     ModifyCharacterPosition();
     if (engine::PuppetMaster* p = puppet.Get()) p->SetState(engine::PuppetState::Alive);

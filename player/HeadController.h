@@ -45,22 +45,22 @@ public:
     static void Describe(engine::Schema<HeadController>& s);
 
     // ---- authored ----
-    engine::Ref<engine::Transform> headTransform;    // the head; child of headParent while the neck is in
-    engine::Ref<engine::Transform> neckTransform;    // the neck bone, reset to kNeckRestAngles on return
-    engine::Ref<engine::Transform> pelvisTransform;  // the animated body's pelvis
-    engine::Ref<engine::SceneObject> target_long;    // a marker riders hand to what they ride
-    engine::Ref<engine::SpringJoint> spring;         // its strength is driven every frame
-    float springPower = 1000;                        // strength at the moment the antlers stick
-    float neckSpeed = 0.01f;                         // seconds of head travel per unit of distance
-    float animSpeed_back = 0.2f;                     // wind-up swing, seconds
-    float animSpeed_front = 0.05f;                   // forward swing, seconds
-    engine::Vector3 backAnimBuffer;                  // degrees added to the aim for the wind-up
-    engine::Vector3 frontAnimBuffer;                 // degrees added to the aim for the forward swing
+    engine::Ref<engine::Transform> headTransform;   // the head; child of headParent while the neck is in
+    engine::Ref<engine::Transform> neckTransform;   // the neck bone, reset to kNeckRestAngles on return
+    engine::Ref<engine::Transform> pelvisTransform; // the animated body's pelvis
+    engine::Ref<engine::SceneObject> target_long;   // a marker riders hand to what they ride
+    engine::Ref<engine::SpringJoint> spring;        // its strength is driven every frame
+    float springPower = 1000;      // strength at the moment the antlers stick
+    float neckSpeed = 0.01f;       // seconds of head travel per unit of distance
+    float animSpeed_back = 0.2f;   // wind-up swing, seconds
+    float animSpeed_front = 0.05f; // forward swing, seconds
+    engine::Vector3 backAnimBuffer;   // degrees added to the aim for the wind-up
+    engine::Vector3 frontAnimBuffer;  // degrees added to the aim for the forward swing
     engine::Ease headBackEase = engine::Ease::OutQuad;
-    engine::Vector3 lookBuffer;                 // degrees added to the aim of both swings
-    engine::Vector3 headStuckRotationBuffer;    // degrees added to the head aimed at the surface
-    float headStuckPosiBuffer = 0;              // the stuck point moves this far against the head's right
-    std::string stuckPosiObj_original;          // marker template; its first child shows once stuck
+    engine::Vector3 lookBuffer;               // degrees added to the aim of both swings
+    engine::Vector3 headStuckRotationBuffer;  // degrees added to the head aimed at the surface
+    float headStuckPosiBuffer = 0;            // the stuck point moves this far against the head's right
+    std::string stuckPosiObj_original;        // marker template; its first child shows once stuck
     engine::Ref<engine::Transform> headParent;  // empty: the head's parent when the controller first runs
 
     // ---- taken when the controller first runs ----

@@ -16,8 +16,7 @@ void PosToShader::Describe(engine::Schema<PosToShader>& s) {
 void PosToShader::UpdateMe() {
     VorrelManager* hub = VorrelManager::Instance();
     const bool damaged = hub && hub->DHitboxScript && hub->DHitboxScript->IsInvincible();
-    const engine::Transform* target =
-        damaged ? positionTargetTransform_Damaged.Get() : positionTargetTransform.Get();
+    const engine::Transform* target = damaged ? positionTargetTransform_Damaged.Get() : positionTargetTransform.Get();
     if (!target) return;
     const engine::Vector3 p = target->position();
     for (const engine::Ref<engine::MeshRenderer>& r : RendererList) {

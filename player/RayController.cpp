@@ -9,8 +9,8 @@
 #include "engine/data/Schema.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/Camera.h"
-#include "engine/time/Time.h"
 #include "engine/ui/Graphic.h"
+#include "engine/time/Time.h"
 #include "framework/PhysicsExtentsion.h"
 #include "player/DBread.h"
 #include "player/HeadController.h"
@@ -28,9 +28,7 @@ void RaycastDraw::Describe(engine::Schema<RaycastDraw>& s) {
     s.Field("waitTime", &RaycastDraw::waitTime);
 }
 
-void RaycastDraw::Awake() {
-    remainTime = waitTime;
-}
+void RaycastDraw::Awake() { remainTime = waitTime; }
 
 void RaycastDraw::UpdateMe() {
     if (remainTime >= 0) remainTime -= engine::Time::deltaTime();
@@ -96,9 +94,7 @@ void RayController::UpdateMe() {
 
 void RayController::RayCheck() {
     engine::Image* mark = TargetMark.Get();
-    if (mark)
-        mark->SetEnabled(VorrelManager::StateEquals(DSTATE::Normal) ||
-                         VorrelManager::StateEquals(DSTATE::Ragdoll));
+    if (mark) mark->SetEnabled(VorrelManager::StateEquals(DSTATE::Normal) || VorrelManager::StateEquals(DSTATE::Ragdoll));
     const float k = engine::math::Clamp01(TargetBackSpeed * engine::Time::deltaTime());
     const int ground = engine::Layers::NameToLayer("Ground");
     for (const engine::Ref<RaycastDraw>& ref : RaycastDrawsList) {
@@ -106,8 +102,7 @@ void RayController::RayCheck() {
         if (!probe || !probe->RayCheck()) continue;
         engine::SceneObject* obj = probe->Hit.gameObject.Get();
         if (!obj) continue;
-        if (std::find(IgnoreTagList.begin(), IgnoreTagList.end(), obj->tag()) != IgnoreTagList.end())
-            continue;
+        if (std::find(IgnoreTagList.begin(), IgnoreTagList.end(), obj->tag()) != IgnoreTagList.end()) continue;
         if (ground >= 0 && obj->layer() == ground) continue;
         stickPosi = probe->Hit.point;
         stickNormal = probe->Hit.normal;

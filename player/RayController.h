@@ -32,7 +32,7 @@ public:
 
     float startDistance = 1;
     float distance = 10;
-    int IgnoreLayer = 0;      // bits of the layers the ray does not see
+    int IgnoreLayer = 0;  // bits of the layers the ray does not see
     RayHitRecord Hit;         // the last hit, remembered for waitTime
     RayHitRecord currentHit;  // this frame's
     float waitTime = 1;
@@ -48,7 +48,7 @@ class RayController : public UpdateFromExSerialized {
 public:
     static void Describe(engine::Schema<RayController>& s);
 
-    float TargetBackSpeed = 10;         // the aim mark's smoothing: fraction per second
+    float TargetBackSpeed = 10;     // the aim mark's smoothing: fraction per second
     std::string target_on, target_off;  // aim mark sprites with and without a target
     int ignoreLayer = 0;
     std::vector<std::string> IgnoreTagList;

@@ -47,8 +47,8 @@ void SCCameraCoverTransparent::UpdateMe() {
         const Vector3 toSubject = subject->position() - from;
         const float distance = toSubject.Magnitude();
         if (distance > 0) {
-            for (const engine::RaycastHit& hit : engine::Physics::RaycastAll(
-                     from, toSubject * (1.0f / distance), distance, static_cast<uint32_t>(layerMask_))) {
+            for (const engine::RaycastHit& hit :
+                 engine::Physics::RaycastAll(from, toSubject * (1.0f / distance), distance, static_cast<uint32_t>(layerMask_))) {
                 engine::SceneObject* obj = hit.gameObject;
                 if (!obj || obj == subject->owner()) continue;
                 MeshRenderer* r = obj->GetComponent<MeshRenderer>();

@@ -22,7 +22,7 @@ public:
 
     engine::Ref<engine::Transform> subject_;
     std::vector<std::string> coverLayerNameList_;
-    int layerMask_ = 0;                                                 // from the names, when it first runs
+    int layerMask_ = 0;  // from the names, when it first runs
     std::vector<engine::Ref<engine::MeshRenderer>> rendererHitsList_;   // hidden this frame
     std::vector<engine::Ref<engine::MeshRenderer>> rendererHitsPrevs_;  // hidden the frame before
 

@@ -53,8 +53,7 @@ void SpeedEffect::UpdateMe() {
     engine::AudioSource* drum = drum_Call.Get();
     if (rush && humanTPE && humanTPE->isGrounded()) {
         stopCallTime = stopCallTime_Original;
-        if (humanRocket && !humanRocket->isPlaying() && EraManager::CurrentEra() != EraType::Space)
-            humanRocket->Play();
+        if (humanRocket && !humanRocket->isPlaying() && EraManager::CurrentEra() != EraType::Space) humanRocket->Play();
         if (drum && drum->volume() == 0) FadeDrum(maxVolume);
         return;
     }
