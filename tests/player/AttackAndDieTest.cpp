@@ -25,6 +25,7 @@
 #include "player/DHitbox.h"
 #include "player/DStatus.h"
 #include "player/DamageManager.h"
+#include "player/HeadController.h"
 #include "player/HitCollider.h"
 #include "player/VorrelManager.h"
 #include "ui/UIAnimation.h"
@@ -121,6 +122,28 @@ TEST(AttackAndDieInCity, TheKickOpensItsCollidersAndDeathLeadsToARetryThatReload
     EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
     EXPECT_FLOAT_EQ(again->DStatusScript->DeerHP, 100);
     EXPECT_FALSE(UIManager::Instance()->DiedPanel->IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The city's fall-out trigger catches the deer's hit box and puts the deer back in the air.
+TEST(AttackAndDieInCity, FallingBelowTheCityPutsTheDeerBackInTheAir) {
+    TestHost t(TestHost::StartingOn("City"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    t.Step(30);
+    VorrelManager* hub = VorrelManager::Instance();
+    ASSERT_NE(hub, nullptr);
+    engine::Transform* body = hub->HeadControllerScript->transform();
+    body->SetPosition({0, -38, 0});
+    bool caught = false;
+    for (int i = 0; i < 10 && !caught; ++i) {
+        t.Step();
+        caught = body->position().y > 500;
+    }
+    EXPECT_TRUE(caught) << body->position().y;
+    EXPECT_TRUE(t.Logged("DeadColliderに触れた。"));
 }
 
 }  // namespace

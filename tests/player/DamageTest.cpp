@@ -392,6 +392,24 @@ TEST_F(Damage, HpAtZeroKillsTheDeerOnceAndLaterChangesAreIgnored) {
     EXPECT_EQ(t_.CountLogged("DeerDie"), 1);
 }
 
+TEST_F(Damage, DyingWhileRidingDismountsBeforeTheStateBecomesDead) {
+    struct Rider : DRider {
+        std::vector<DSTATE> dismountedIn;
+        bool CanDismount() const override { return true; }
+        bool GetButtonDown_Mount() override {
+            dismountedIn.push_back(VorrelManager::CurrentSTATEValue());
+            return true;
+        }
+    } rider;
+    hub_->DRiderScript = &rider;
+    hub_->CurrentSTATE.Value(DSTATE::Ride);
+    status_->KillDeer();
+    hub_->DRiderScript = nullptr;
+    ASSERT_EQ(rider.dismountedIn.size(), 1u);
+    EXPECT_EQ(rider.dismountedIn[0], DSTATE::Ride);
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Dead);
+}
+
 // ---- blow-off ----
 
 TEST_F(Damage, RagdollHitsBlowTheDeerOffAtMostOncePerSecond) {
@@ -400,6 +418,8 @@ TEST_F(Damage, RagdollHitsBlowTheDeerOffAtMostOncePerSecond) {
     const Vector3 from = hitbox_->transform()->position() + Vector3{0, 0, 5};
     ASSERT_TRUE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(5, 0, true), from));
     EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ragdoll);
+    t_.Step();
+    EXPECT_GT(hub_->VorrelPuppetPelvisRigidbody->velocity().y, 5);  // thrown up and away
     const float first = blow->lastBlowOffTime;
     Seconds(0.55f);
     ASSERT_TRUE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(5, 0, true), from));
