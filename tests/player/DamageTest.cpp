@@ -254,6 +254,19 @@ TEST_F(Damage, AnAttackTypeOutsideTheTableIsIgnoredWithALogLine) {
     EXPECT_EQ(t_.CountLogged("has no row in the attack table"), 3);
 }
 
+TEST_F(Damage, AGunRowOutsideTheEffectTableIsIgnoredWithALogLine) {
+    DataAssetManager* assets = DataAssetManager::Instance();
+    ASSERT_NE(assets, nullptr);
+    const auto table = assets->effectData;
+    assets->effectData = {};  // no gun rows at all
+    DAttack* attack = hub_->DAttackScript.Get();
+    const float interval = attack->fireInterval;
+    attack->Start();
+    assets->effectData = table;
+    EXPECT_EQ(t_.CountLogged("has no row in the effect table"), 2);  // Shot1 and Shot2
+    EXPECT_EQ(attack->fireInterval, interval);
+}
+
 TEST_F(Damage, RagdollHitsPushTheTargetAwayFromTheDeer) {
     SceneObject* o = Box("Crate");
     o->AddComponent<RecObject>();
