@@ -128,8 +128,9 @@ TEST(AttackAndDieInCity, TheKickOpensItsCollidersAndDeathLeadsToARetryThatReload
 
 namespace {
 
-// The city's fall-out trigger catches the deer's hit box and puts the deer back in the air.
-TEST(AttackAndDieInCity, FallingBelowTheCityPutsTheDeerBackInTheAir) {
+// The city's fall-out trigger catches the deer's hit box and puts the deer back in the air;
+// the warp far below reloads the city.
+TEST(AttackAndDieInCity, FallingBelowTheCityPutsTheDeerBackInTheAirAndFarBelowReloadsIt) {
     TestHost t(TestHost::StartingOn("City"));
     ASSERT_TRUE(t.StartFromBuildList());
     t.Step(30);
@@ -144,6 +145,12 @@ TEST(AttackAndDieInCity, FallingBelowTheCityPutsTheDeerBackInTheAir) {
     }
     EXPECT_TRUE(caught) << body->position().y;
     EXPECT_TRUE(t.Logged("DeadColliderに触れた。"));
+
+    // Far below, the warp reloads the city.
+    EXPECT_FALSE(LoadSceneAcync::IsLoading());
+    body->SetPosition({0, -398, 0});
+    for (int i = 0; i < 10 && !LoadSceneAcync::IsLoading(); ++i) t.Step();
+    EXPECT_TRUE(LoadSceneAcync::IsLoading());
 }
 
 }  // namespace
