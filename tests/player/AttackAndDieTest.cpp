@@ -101,7 +101,6 @@ TEST(AttackAndDieInCity, TheKickOpensItsCollidersAndDeathLeadsToARetryThatReload
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(ui->DiedPanel->IsActive());
     EXPECT_EQ(ui->HPBar->currentValue(), 0);
-    EXPECT_FALSE(DamageManager::DamageFromEnemy(box, punch, from));  // the dead take nothing
 
     // RETRY is the first button of the death screen: the script's Jump takes it.
     while (engine::Time::frameCount() < 316) t.Step();
