@@ -6,6 +6,7 @@
 #include "input/InputComponents.h"
 #include "player/PlayerComponents.h"
 #include "ui/UiComponents.h"
+#include "world/WorldComponents.h"
 
 void RegisterGame() {
     RegisterFrameworkComponents();
@@ -14,4 +15,5 @@ void RegisterGame() {
     RegisterInputComponents();
     RegisterPlayerComponents();
     RegisterUiComponents();
+    RegisterWorldComponents();
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"  // the real camera anchor
 
@@ -17,6 +18,7 @@ public:
     virtual void GetButton_Mount() {}
     virtual void GetButtonUp_Mount() {}
     virtual bool GetButtonDown_Attack() { return false; }
+    virtual void SaveEquip() {}  // stores the equipped list under "EquipedItemIndex"
 };
 
 class DAttack {
@@ -113,9 +115,11 @@ public:
 };
 
 // Scene managers. Instance() is null until the real manager exists; tests may set `instance`.
-#define ANTLER_MISSING_SINGLETON(T) \
+#define ANTLER_MISSING_SINGLETON(T)      \
     static inline T* instance = nullptr; \
-    static T* Instance() { return instance; } \
+    static T* Instance() {               \
+        return instance;                 \
+    }                                    \
     virtual ~T() = default;
 
 class CityTimelineManager {
@@ -124,6 +128,7 @@ public:
     virtual bool IsTimelinePlaying() const { return false; }
     virtual void SkipTimeline() {}
     virtual void PlayTimeline_Bread() {}
+    virtual void PlayTimeline(PlayableType) {}
 };
 
 class SettingsGUIManager {
@@ -138,14 +143,7 @@ public:
     ANTLER_MISSING_SINGLETON(EnemyEditorManager)
     virtual bool IsOpen() const { return false; }
     virtual void PanelClose() {}
-};
-
-class ZoneManager {
-public:
-    ANTLER_MISSING_SINGLETON(ZoneManager)
-    virtual bool LoadZoneScnene() { return false; }
-    virtual void DeerPositionSet(ZoneType) {}
-    virtual void ResetCurrentZone() {}
+    virtual void PanelOpen() {}
 };
 
 class PoolManager {

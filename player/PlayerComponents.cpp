@@ -11,6 +11,7 @@
 #include "player/DMesh.h"
 #include "player/DPosition.h"
 #include "player/DRespawn.h"
+#include "player/DZoneChecker.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/GravityController.h"
 #include "player/HeadController.h"
@@ -28,6 +29,8 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<HeadController>("HeadController");
     ComponentRegistry::Register<DMesh>("DMesh");
     ComponentRegistry::Register<DBread>("DBread");
+    ComponentRegistry::Register<DZoneChecker>("DZoneChecker");
+    ComponentRegistry::Register<GetItemCollider>("GetItemCollider");
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
     ComponentRegistry::Register<CamTargetController>("CamTargetController");
