@@ -37,16 +37,10 @@ struct RecEquip : DEquipChecker {
     explicit RecEquip(Calls& calls) : c(calls) {}
     void StateChanged(DSTATE s) override { c.push_back("equip.state " + std::to_string(int(s))); }
     void GetButtonUp_Attack() override { c.push_back("equip.attackUp"); }
-    bool GetButtonDown_Mount() override {
-        c.push_back("equip.mount");
-        return takesMount;
-    }
+    bool GetButtonDown_Mount() override { c.push_back("equip.mount"); return takesMount; }
     void GetButton_Mount() override { c.push_back("equip.mountHeld"); }
     void GetButtonUp_Mount() override { c.push_back("equip.mountUp"); }
-    bool GetButtonDown_Attack() override {
-        c.push_back("equip.attack");
-        return false;
-    }
+    bool GetButtonDown_Attack() override { c.push_back("equip.attack"); return false; }
 };
 struct RecAttack : DAttack {
     Calls& c;
@@ -89,20 +83,14 @@ struct RecRider : DRider {
     Calls& c;
     bool takesMount = false;
     explicit RecRider(Calls& calls) : c(calls) {}
-    bool GetButtonDown_Mount() override {
-        c.push_back("rider.mount");
-        return takesMount;
-    }
+    bool GetButtonDown_Mount() override { c.push_back("rider.mount"); return takesMount; }
     void GetButtonDown_Jump() override { c.push_back("rider.jump"); }
 };
 struct RecTreasure : DTreasureChecker {
     Calls& c;
     bool takes = false;
     explicit RecTreasure(Calls& calls) : c(calls) {}
-    bool TreasureCheck() override {
-        c.push_back("treasure");
-        return takes;
-    }
+    bool TreasureCheck() override { c.push_back("treasure"); return takes; }
 };
 struct RecTimeline : CityTimelineManager {
     Calls& c;
@@ -124,10 +112,7 @@ struct RecSettings : SettingsGUIManager {
 struct RecZone : ZoneManager {
     Calls* c = nullptr;
     bool loads = false;
-    bool LoadZoneScnene() override {
-        c->push_back("zone.load");
-        return loads;
-    }
+    bool LoadZoneScnene() override { c->push_back("zone.load"); return loads; }
 };
 
 // The deer template on a ground box, with every missing part replaced by a recorder.
@@ -163,8 +148,8 @@ protected:
         std::string json = "[";
         auto add = [&](const std::string& frame, const std::string& key, int v) {
             if (json.size() > 1) json += ",";
-            json += R"({"frame": )" + frame + R"(, "device": "keyboard", "control": ")" + key +
-                    R"(", "value": )" + std::to_string(v) + "}";
+            json += R"({"frame": )" + frame + R"(, "device": "keyboard", "control": ")" + key + R"(", "value": )" +
+                    std::to_string(v) + "}";
         };
         for (const auto& k : keys) add(f, k, 1);
         for (const auto& k : held) add(f, k, 1);
@@ -184,8 +169,7 @@ protected:
         }
         json += "]";
         std::vector<std::string> errors;
-        t_.host().GetModule<engine::InputModule>()->SetScript(
-            engine::InputScript::Parse(engine::Json::parse(json), "t", errors));
+        t_.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(engine::Json::parse(json), "t", errors));
         t_.Step();
     }
     // The calls made by the router itself: a state change's reconfiguration (the block that
@@ -193,16 +177,13 @@ protected:
     Calls RouterCalls() const {
         auto reconfiguration = [](const std::string& c) {
             return c == "attack.state" || c == "attack.up" || c == "equip.attackUp" || c == "grab.release" ||
-                   c.rfind("cam.", 0) == 0 || c.rfind("hitbox.", 0) == 0 || c == "human.on" ||
-                   c == "human.off";
+                   c.rfind("cam.", 0) == 0 || c.rfind("hitbox.", 0) == 0 || c == "human.on" || c == "human.off";
         };
         Calls got;
         bool inBlock = false;
         for (const auto& c : calls_) {
-            if (c.rfind("equip.state", 0) == 0)
-                inBlock = true;
-            else if (!inBlock || !reconfiguration(c))
-                inBlock = false, got.push_back(c);
+            if (c.rfind("equip.state", 0) == 0) inBlock = true;
+            else if (!inBlock || !reconfiguration(c)) inBlock = false, got.push_back(c);
         }
         return got;
     }
@@ -254,7 +235,7 @@ TEST_F(Deer, EachStateShowsItsSkinWithTheErasAntlers) {
     auto* era = engine::SceneObject::Create("Era")->AddComponent<EraManager>();
     enum Skin { Body, Rider, Human };
     const std::pair<DSTATE, Skin> states[] = {
-        {DSTATE::Ragdoll, Body}, {DSTATE::Ride, Rider}, {DSTATE::Grab, Body},   {DSTATE::Human, Human},
+        {DSTATE::Ragdoll, Body}, {DSTATE::Ride, Rider}, {DSTATE::Grab, Body}, {DSTATE::Human, Human},
         {DSTATE::Photo, Body},   {DSTATE::Dead, Body},  {DSTATE::Normal, Body},
     };
     for (EraType e : {EraType::Normal, EraType::Space}) {
@@ -337,8 +318,7 @@ TEST_F(Deer, BecomeHumanDeerAndPhotoAcrossTheStates) {
         hub_->CurrentSTATE.Value(c.from);
         hub_->BecomeDeerFrom(c.from);
         EXPECT_EQ(hub_->CurrentSTATE.Value(), c.deer) << "from " << int(c.from);
-        hub_->BecomeDeerFrom(DSTATE::Grab == c.from ? DSTATE::Human
-                                                    : DSTATE::Grab);  // another state: no change
+        hub_->BecomeDeerFrom(DSTATE::Grab == c.from ? DSTATE::Human : DSTATE::Grab);  // another state: no change
         hub_->CurrentSTATE.Value(c.from);
         hub_->BecomePhoto();
         EXPECT_EQ(hub_->CurrentSTATE.Value(), c.photo) << "from " << int(c.from);
@@ -420,7 +400,7 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
     RecTimeline timeline{calls_};
     RecSettings settings{calls_};
     engine::Ref<engine::SceneObject> zoneObj;  // a zone manager only for its row
-    for (int i = 0; i < 130; ++i) t_.Step();   // the menu button is live after 2 s
+    for (int i = 0; i < 130; ++i) t_.Step();  // the menu button is live after 2 s
     ASSERT_TRUE(router_->isEnableMenu);
     engine::SceneObject::Create("Menu")->AddComponent<RecMenu>()->c = &calls_;
     auto* era = engine::SceneObject::Create("Era")->AddComponent<EraManager>();
@@ -431,57 +411,30 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
         Calls want;
         Calls onRelease;
     } rows[] = {
-        {"time travel: no input at all",
-         {"space", "escape", "e", "j", "h", "k"},
-         [&] { era->_IsTravering = true; },
-         {},
-         {}},
-        {"dead: nothing but Menu (a reload)",
-         {"space", "e", "j", "h", "k"},
-         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); },
-         {},
-         {}},
-        {"cut-scene: Menu skips",
-         {"escape", "space"},
-         [&] { CityTimelineManager::instance = &timeline; },
-         {"timeline.skip"},
-         {}},
-        {"settings open: Menu closes them, no menu",
-         {"escape"},
-         [&] { SettingsGUIManager::instance = &settings; },
-         {"settings.close"},
-         {}},
+        {"time travel: no input at all", {"space", "escape", "e", "j", "h", "k"},
+         [&] { era->_IsTravering = true; }, {}, {}},
+        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"},
+         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
+        {"cut-scene: Menu skips", {"escape", "space"}, [&] { CityTimelineManager::instance = &timeline; },
+         {"timeline.skip"}, {}},
+        {"settings open: Menu closes them, no menu", {"escape"}, [&] { SettingsGUIManager::instance = &settings; },
+         {"settings.close"}, {}},
         {"menu opens and stops", {"escape", "space"}, [] {}, {"menu.open"}, {}},
         {"paused: no deer checks", {"space", "e"}, [] { engine::Time::SetTimeScale(0); }, {}, {}},
-        {"zone that loads takes Mount",
-         {"e"},
-         [&] {
+        {"zone that loads takes Mount", {"e"}, [&] {
              zoneObj = engine::SceneObject::Create("Zones");
              auto* zone = zoneObj->AddComponent<RecZone>();
              zone->c = &calls_;
              zone->loads = true;
-         },
-         {"zone.load"},
+         }, {"zone.load"},
          {"equip.mountUp"}},
-        {"Mount: treasure first, then equipment, then rider",
-         {"e"},
-         [] {},
-         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"},
-         {"equip.mountUp"}},
-        {"Mount taken by the treasure ends the deer checks, jump excepted",
-         {"e", "space"},
-         [&] { treasure_.takes = true; },
-         {"rider.jump", "attack.upJump", "treasure"},
-         {"equip.mountUp"}},
-        {"Normal attack: equipment first; letting go finishes the attack",
-         {"j"},
-         [] {},
-         {"equip.attack", "attack.down"},
-         {"attack.up", "equip.attackUp"}},
-        {"Human button: held for the human form, let go to end it",
-         {"h"},
-         [] {},
-         {"human.roll", "grab.human"},
+        {"Mount: treasure first, then equipment, then rider", {"e"}, [] {},
+         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"}, {"equip.mountUp"}},
+        {"Mount taken by the treasure ends the deer checks, jump excepted", {"e", "space"},
+         [&] { treasure_.takes = true; }, {"rider.jump", "attack.upJump", "treasure"}, {"equip.mountUp"}},
+        {"Normal attack: equipment first; letting go finishes the attack", {"j"}, [] {},
+         {"equip.attack", "attack.down"}, {"attack.up", "equip.attackUp"}},
+        {"Human button: held for the human form, let go to end it", {"h"}, [] {}, {"human.roll", "grab.human"},
          {"grab.dont"}},
     };
     for (Row& r : rows) {
