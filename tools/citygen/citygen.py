@@ -397,16 +397,17 @@ def hospital():
 
     def caption(name, text, y, size):
         return obj(name, active=False, components=[
-            rect([0.5, 0.5], [0, y], [1000, 80]),
-            {"type": "Text", "fields": {"text": text, "fontSize": size, "alignment": "MiddleCenter",
-                                        "raycastTarget": False}}])
+            rect([0.5, 0.5], [0, y], [1280, size * 2]),
+            {"type": "Image", "fields": {"color": [0, 0, 0, 0.6], "raycastTarget": False}}],
+            children=[label(text, size)])
 
-    deer = obj("Patient", pos=(0, 0.95, 1.2), children=[
-        obj("Head", pos=(0, 0.18, -0.85), scale=(0.34, 0.3, 0.42), components=mesh("Cube", "Deer")),
-        obj("Nose", pos=(0, 0.12, -1.1), scale=(0.16, 0.14, 0.14), components=mesh("Cube", "Deer")),
-        obj("Antler L", pos=(-0.2, 0.45, -0.85), rot=(0, 0, 25), scale=(0.06, 0.4, 0.06), components=mesh("Cube", "Antler")),
-        obj("Antler R", pos=(0.2, 0.45, -0.85), rot=(0, 0, -25), scale=(0.06, 0.4, 0.06), components=mesh("Cube", "Antler")),
-        obj("Bandage", pos=(0, 0.34, -0.85), scale=(0.36, 0.08, 0.44), components=mesh("Cube", "HospitalBed")),
+    # The deer lies in bed, its head on the pillow at the far end, looking at the camera.
+    deer = obj("Patient", pos=(0, 0.95, 2.3), children=[
+        obj("Head", pos=(0, 0.12, 0), scale=(0.36, 0.32, 0.42), components=mesh("Cube", "Deer")),
+        obj("Nose", pos=(0, 0.06, -0.26), scale=(0.18, 0.15, 0.16), components=mesh("Cube", "Deer")),
+        obj("Antler L", pos=(-0.2, 0.42, 0), rot=(0, 0, 25), scale=(0.06, 0.45, 0.06), components=mesh("Cube", "Antler")),
+        obj("Antler R", pos=(0.2, 0.42, 0), rot=(0, 0, -25), scale=(0.06, 0.45, 0.06), components=mesh("Cube", "Antler")),
+        obj("Bandage", pos=(0, 0.29, 0), scale=(0.38, 0.08, 0.44), components=mesh("Cube", "HospitalBed")),
     ])
     room = obj("Room", children=[
         obj("Floor", scale=(1.2, 1, 1.2), components=mesh("Plane", "HospitalFloor")),
@@ -415,18 +416,22 @@ def hospital():
         obj("Wall Right", pos=(4, 2, 0), scale=(0.2, 4, 10), components=mesh("Cube", "HospitalWall")),
         obj("Window", pos=(-2.2, 2.3, 3.88), scale=(1.8, 1.2, 0.05), components=mesh("Cube", "BuildingGlass")),
         obj("Bed", pos=(0, 0.45, 1.4), scale=(1.4, 0.5, 2.6), components=mesh("Cube", "HospitalBed")),
-        obj("Pillow", pos=(0, 0.8, 0.45), scale=(0.9, 0.2, 0.45), components=mesh("Cube", "HospitalBed")),
-        obj("Blanket", pos=(0, 0.78, 1.7), scale=(1.45, 0.12, 1.9), components=mesh("Cube", "HospitalBlanket")),
+        obj("Headboard", pos=(0, 0.9, 2.72), scale=(1.5, 1.2, 0.1), components=mesh("Cube", "SwitchBase")),
+        obj("Pillow", pos=(0, 0.8, 2.35), scale=(0.9, 0.2, 0.45), components=mesh("Cube", "HospitalBed")),
+        obj("Blanket", pos=(0, 0.8, 1.05), scale=(1.45, 0.2, 1.9), components=mesh("Cube", "HospitalBlanket")),
         deer,
-        obj("Monitor", pos=(1.5, 1.4, 0.6), scale=(0.6, 0.45, 0.2), components=mesh("Cube", "SwitchBase")),
-        obj("Monitor Beat", active=False, pos=(1.5, 1.42, 0.48), scale=(0.4, 0.05, 0.02), components=mesh("Cube", "CableOn")),
-        obj("Flowers", pos=(-1.4, 0.9, 0.8), scale=(0.3, 0.5, 0.3), components=mesh("Cylinder", "ShowroomItem")),
+        obj("Monitor Stand", pos=(1.5, 0.6, 2.2), scale=(0.08, 1.2, 0.08), components=mesh("Cube", "SwitchBase")),
+        obj("Monitor", pos=(1.5, 1.4, 2.2), scale=(0.6, 0.45, 0.2), components=mesh("Cube", "SwitchBase")),
+        obj("Monitor Beat", active=False, pos=(1.5, 1.42, 2.09), scale=(0.4, 0.05, 0.02),
+            components=mesh("Cube", "CableOn")),
+        obj("Flowers", pos=(-1.4, 0.9, 2.2), scale=(0.3, 0.5, 0.3), components=mesh("Cylinder", "ShowroomItem")),
+        obj("Table", pos=(-1.4, 0.35, 2.2), scale=(0.6, 0.7, 0.6), components=mesh("Cube", "SwitchBase")),
     ])
     beats = [{"target": "Room/Monitor Beat", "start": 0.4 + k * 0.9, "end": 0.7 + k * 0.9} for k in range(9)]
     return {"name": "Hospital", "objects": [
         obj("SettingsManager", components=[{"type": "SettingsManager"}]),
         obj("Render Settings", components=[{"type": "RenderSettings", "fields": {"ambientLight": [0.55, 0.57, 0.6]}}]),
-        obj("Main Camera", tag="MainCamera", pos=(0, 1.9, -4.5), rot=(12, 0, 0), components=[
+        obj("Main Camera", tag="MainCamera", pos=(0, 2.1, -3.2), rot=(15, 0, 0), components=[
             {"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0.1, 0.1, 0.12], "fieldOfView": 55}}]),
         obj("Directional Light", rot=(50, -30, 0),
             components=[{"type": "Light", "fields": {"type": 1, "color": [1, 0.97, 0.9], "intensity": 1.0}}]),
@@ -437,7 +442,7 @@ def hospital():
                                           "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
                                           "matchWidthOrHeight": 0.5}}], children=[
             caption("Later", "Some time later...", 260, 34),
-            caption("The End", "THE END", 0, 64),
+            caption("The End", "THE END", -220, 64),
             obj("LoadBlack", active=False, components=[full, {"type": "Image", "fields": {
                 "color": [0, 0, 0, 1], "raycastTarget": False}}]),
         ]),
@@ -448,7 +453,7 @@ def hospital():
                                 {"target": "/Ending Canvas/The End", "start": 5.5, "end": 9.5}] + [
                     dict(b, target="/" + b["target"]) for b in beats],
                 "moves": [{"target": "/Main Camera", "start": 0, "end": 6,
-                           "from": [0, 1.9, -4.5], "to": [0, 1.7, -2.2]}],
+                           "from": [0, 2.1, -3.2], "to": [0, 1.85, -1.4]}],
                 "signals": [{"time": 8.9, "events": [call("/Ending", "SceneChanger", "Load_ForEvent",
                                                            "String", stringArgument="Credits")]}]}},
             {"type": "SceneChanger"},
