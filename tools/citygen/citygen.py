@@ -236,10 +236,19 @@ def progression_objects(era, initial_hour):
         coins([(0, 0.7, 3), (0, 0.7, 4.5), (0, 0.7, 6), (-2, 0.7, 14), (2, 0.7, 14)], 10),
         portal_area(-6),
         robo_area(-20),
+        wormhole("Wormhole", (0, 5, -34), 0),
+        wormhole("Wormhole BossDeer", (0, 5, 76), 180),
     ]
 
 
-PROGRESSION_NAMES = {"TimeManager", "MoneyManager", "ZoneManager", "KeyManager", "Zones", "Showrooms", "Coins",
+def wormhole(name, pos, yaw):
+    """Shown while a travel warps: rings of light ahead of the deer, the smaller ones nearer."""
+    rings = [obj("Ring %d" % k, pos=(0, 0, 0.4 * k), rot=(90, 0, 0), scale=(18 - 3.2 * k, 0.02, 18 - 3.2 * k),
+                 components=mesh("Cylinder", ["Portal", "CableOn", "FutureNeon"][k % 3])) for k in range(5)]
+    return obj(name, active=False, pos=pos, rot=(0, yaw, 0), children=rings)
+
+
+PROGRESSION_NAMES = {"Wormhole", "Wormhole BossDeer", "TimeManager", "MoneyManager", "ZoneManager", "KeyManager", "Zones", "Showrooms", "Coins",
                      "Portal Area", "Robo Area"}
 
 
@@ -286,7 +295,15 @@ def hud_panels():
                                                      "sizeDelta": [-40, 0], "anchoredPosition": [16, 0]}},
                 {"type": "Text", "fields": {"text": "0", "fontSize": 22, "alignment": "MiddleCenter",
                                             "raycastTarget": False}}])]),
-        panel("Keys", [0, 1], [120, -112], [160, 36], [0, 0, 0, 0.45], [label("0", 22)]),
+        panel("Keys", [0, 1], [120, -112], [160, 36], [0, 0, 0, 0.45], [
+            obj("Icon", components=[rect([0, 0.5], [20, 0], [14, 24]),
+                                    {"type": "Image", "fields": {"color": [0.75, 0.85, 1.0, 1], "cornerRadius": 4,
+                                                                 "raycastTarget": False}}]),
+            obj("Label", components=[
+                {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                     "sizeDelta": [-40, 0], "anchoredPosition": [16, 0]}},
+                {"type": "Text", "fields": {"text": "0", "fontSize": 22, "alignment": "MiddleCenter",
+                                            "raycastTarget": False}}])]),
         panel("Key Panel", [0.5, 0.5], [0, 0], [520, 260], [0.08, 0.1, 0.16, 0.92], [
             obj("Title", components=[rect([0.5, 1], [0, -36], [480, 40]),
                                      {"type": "Text", "fields": {"text": "SHOWROOM", "fontSize": 28,
@@ -318,6 +335,7 @@ def insert_progression(scene, era, initial_hour):
     objects = [o for o in scene["objects"] if o.get("name") not in PROGRESSION_NAMES]
     i = next(k for k, o in enumerate(objects) if o.get("name") == "EraManager")
     objects[i + 1:i + 1] = progression_objects(era, initial_hour)
+    objects[i]["components"][0]["fields"].update({"wormhole": "/Wormhole", "wormhole2": "/Wormhole BossDeer"})
     hud = next(o for o in objects if o.get("name") == "HUD")
     hud["children"] = [c for c in hud["children"] if c.get("name") not in HUD_NAMES] + hud_panels()
     scene["objects"] = objects
