@@ -35,6 +35,8 @@ ZONES = [
     ("ShowingBoots", 0, 68),
     ("ShowingLA", 0, 74),
 ]
+# The built-in layer that the deer's aim ray skips: every trigger of the set pieces is on it.
+IGNORE_RAYCAST = 2
 MINI_GAME_SCENES = {"Othello": "Othello", "AnimalPuzzle": "AnimalPuzzle"}
 SHOWROOM_KEYS = ["ShowingFlight", "ShowingBoots", "ShowingLA"]
 
@@ -81,7 +83,7 @@ def call(target, component, method, mode=None, **arg):
 def zone_objects(marker_material):
     zones = []
     for name, x, z in ZONES:
-        zones.append(obj(name + " Zone", pos=(x, 0, z), components=[
+        zones.append(obj(name + " Zone", pos=(x, 0, z), layer=IGNORE_RAYCAST, components=[
             {"type": "EventZone", "fields": {"zoneType": name}},
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [5, 3, 3.5], "center": [0, 1.5, 0]}},
         ], children=[
@@ -110,7 +112,7 @@ def switch(name, pos, key_type, once, event=None, size=2.0):
     fields = {"Z_Normal": 0.15, "Z_Pressd": 0.02, "duration": 1, "keyType": key_type, "IsOnceOK": once}
     if event:
         fields["onPressed"] = event
-    return obj(name, pos=(pos[0], 0.15, pos[1]), components=[
+    return obj(name, pos=(pos[0], 0.15, pos[1]), layer=IGNORE_RAYCAST, components=[
         {"type": "Switch", "fields": fields},
         {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [size, 2, size], "center": [0, 1, 0]}},
     ], children=[
@@ -149,7 +151,7 @@ def portal_area(z0):
             switch("Portal Pad", (0, 0), "Deer", True,
                    event=[call("/EraManager", "EraManager", "GoTo")], size=2.4),
         ]),
-        obj("Time Travel Zone", pos=(0, 0, z0 - 7), components=[
+        obj("Time Travel Zone", pos=(0, 0, z0 - 7), layer=IGNORE_RAYCAST, components=[
             {"type": "EventZone", "fields": {"zoneType": "TimeTravel"}},
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [6, 3, 5], "center": [0, 1.5, 0]}},
         ]),
@@ -213,7 +215,7 @@ def coins(positions, price):
 
 
 def coin_object(name, pos, price):
-    return obj(name, pos=pos, components=[
+    return obj(name, pos=pos, layer=IGNORE_RAYCAST, components=[
         {"type": "Money", "fields": {"price": price}},
         {"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 0.6}},
     ], children=[obj("Mesh", rot=(90, 0, 0), scale=(0.6, 0.06, 0.6), components=mesh("Cylinder", "TitleGold"))])
