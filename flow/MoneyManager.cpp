@@ -31,7 +31,7 @@ void MoneyManager::Awake() {
 }
 
 void MoneyManager::Start() {
-    Show();
+    Show(money);
 }
 
 void MoneyManager::Money(int value) {
@@ -50,14 +50,14 @@ void MoneyManager::Money(int value) {
 void MoneyManager::UpdateMe() {
     if (moneyDisp >= money) return;  // nothing runs up: the label stays as it is
     moneyDisp += money - moneyDisp > 10 ? 10 : 1;
-    Show();
+    Show(moneyDisp);
 }
 
-void MoneyManager::Show() {
+void MoneyManager::Show(int amount) {
     engine::Text* label = moneyDisplay.Get();
     if (!label) return;
     char digits[16];
-    auto end = std::to_chars(digits, digits + sizeof digits, moneyDisp).ptr;
+    auto end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
     label->SetText(std::string(digits, end));
 }
 

@@ -1,5 +1,6 @@
-// Money: coins the deer collects count up on the HUD. The shown amount runs up to the real one
-// by 10 a frame while more than 10 behind, then by 1. Money is not saved: every scene starts at
+// Money: coins the deer collects count up on the HUD. The label shows the scene's amount when
+// the manager starts; from then on the shown amount runs up to the real one by 10 a frame
+// while more than 10 behind, then by 1. Money is not saved: every scene starts at
 // its own value. Keeps its own instance; a second manager in a scene destroys its own object.
 //
 // Money is one coin: the deer's item collider calls GetMoney when it touches it.
@@ -46,7 +47,7 @@ public:
     void UpdateMe() override;
 
 private:
-    void Show();
+    void Show(int amount);
     static inline engine::Ref<MoneyManager> instance;
     engine::Tween punch_;
 };
