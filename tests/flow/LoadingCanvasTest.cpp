@@ -92,9 +92,7 @@ TEST(TitleScreen, StartButtonClickLoadsTheCity) {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(engine::EventSystem::ExecuteClick(button));
     EXPECT_NE(engine::SceneObject::Find("Load Canvas"), nullptr);
-    for (int i = 0; i < 300 && (SceneManager::GetActiveScene()->name() != SceneName::City ||
-                                LoadSceneAcync::IsLoading());
-         ++i)
+    for (int i = 0; i < 300 && (SceneManager::GetActiveScene()->name() != SceneName::City || LoadSceneAcync::IsLoading()); ++i)
         t.Step();
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), SceneName::City);
 }

@@ -28,16 +28,13 @@ std::string ActiveName() {
     return s ? s->name() : "";
 }
 
-std::string HandOver() {
-    return PreferenceStore::GetString(SaveKeyUtility::LoadScene, "<none>");
-}
+std::string HandOver() { return PreferenceStore::GetString(SaveKeyUtility::LoadScene, "<none>"); }
 
 // Steps until no loading scene and no load is left; false when that takes too long.
 bool StepUntilSettled(TestHost& t, int maxFrames = 300) {
     for (int i = 0; i < maxFrames; ++i) {
         t.Step();
-        if (!LoadSceneAcync::IsLoading() && !SceneManager::IsLoading() &&
-            !SceneManager::GetSceneByName(SceneName::LoadScene))
+        if (!LoadSceneAcync::IsLoading() && !SceneManager::IsLoading() && !SceneManager::GetSceneByName(SceneName::LoadScene))
             return true;
     }
     return false;
@@ -157,14 +154,12 @@ TEST(SceneFlow, StartScriptPlaysFromTheSplashIntoTheCity) {
     TestHost t(TestHost::WithStartupHooks());
     std::string error;
     ASSERT_TRUE(t.host().GetModule<engine::InputModule>()->LoadScript(
-        std::string(ANTLER_TEST_FIXTURES) + "/start-game.json", error))
-        << error;
+        std::string(ANTLER_TEST_FIXTURES) + "/start-game.json", error)) << error;
     ASSERT_TRUE(t.StartFromBuildList());
     std::vector<std::string> seen{ActiveName()};
     for (int i = 0; i < 450; ++i) {
         t.Step();
-        std::string now =
-            SceneManager::GetSceneByName(SceneName::LoadScene) ? SceneName::LoadScene : ActiveName();
+        std::string now = SceneManager::GetSceneByName(SceneName::LoadScene) ? SceneName::LoadScene : ActiveName();
         if (now != seen.back()) seen.push_back(now);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Splash", "Title", "Load Scene", "City"}));

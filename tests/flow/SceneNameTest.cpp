@@ -12,15 +12,9 @@ TEST(SceneName, EveryNamedSceneIsInTheBuildListAndLoadsCleanly) {
     TestHost t;
     ASSERT_TRUE(t.StartEmpty());
     ASSERT_TRUE(engine::SceneManager::LoadBuildList());
-    const char* names[] = {SceneName::Title,
-                           SceneName::LoadScene,
-                           SceneName::CharacterEdit,
-                           SceneName::City,
-                           SceneName::CityFuture,
-                           SceneName::CityFutureBossDeer,
-                           SceneName::CityFutureBossDeer2,
-                           SceneName::Hospital,
-                           SceneName::Space,
+    const char* names[] = {SceneName::Title,     SceneName::LoadScene,          SceneName::CharacterEdit,
+                           SceneName::City,      SceneName::CityFuture,         SceneName::CityFutureBossDeer,
+                           SceneName::CityFutureBossDeer2, SceneName::Hospital, SceneName::Space,
                            SceneName::Credits};
     for (const char* name : names) {
         SCOPED_TRACE(name);

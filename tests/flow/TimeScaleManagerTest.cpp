@@ -13,8 +13,7 @@ TEST(TimeScaleManager, PauseAndResumeWithoutDeer) {
     TestHost t;
     ASSERT_TRUE(t.StartEmpty());
     t.host().GetModule<engine::InputModule>()->SetScript(
-        {{1, engine::InputEvent::Device::Pad, "a", 1, 0, 0, 0},
-         {2, engine::InputEvent::Device::Pad, "a", 0, 0, 0, 0}});
+        {{1, engine::InputEvent::Device::Pad, "a", 1, 0, 0, 0}, {2, engine::InputEvent::Device::Pad, "a", 0, 0, 0, 0}});
     t.Step(2);
     engine::Input::SetPadRumble(0, 1, 1, 5);
     ASSERT_GT(engine::Input::PadRumble(0), 0);
