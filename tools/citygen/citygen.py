@@ -147,7 +147,9 @@ def portal_area(z0):
             obj("Ring Left", pos=(-2, 2, 0), scale=(0.4, 4, 0.4), components=mesh("Cube", "Portal")),
             obj("Ring Right", pos=(2, 2, 0), scale=(0.4, 4, 0.4), components=mesh("Cube", "Portal")),
             obj("Ring Top", pos=(0, 4.1, 0), scale=(4.4, 0.4, 0.4), components=mesh("Cube", "Portal")),
-            obj("Glow", pos=(0, 2, 0), scale=(3.6, 3.8, 0.05), components=mesh("Cube", "CableOn")),
+            obj("Glow", pos=(0, 0.03, 0), scale=(3.4, 0.02, 3.4), components=mesh("Cylinder", "CableOn")),
+            obj("Inner Left", pos=(-1.7, 2, 0), scale=(0.08, 3.8, 0.08), components=mesh("Cube", "CableOn")),
+            obj("Inner Right", pos=(1.7, 2, 0), scale=(0.08, 3.8, 0.08), components=mesh("Cube", "CableOn")),
             switch("Portal Pad", (0, 0), "Deer", True,
                    event=[call("/EraManager", "EraManager", "GoTo")], size=2.4),
         ]),
@@ -238,7 +240,7 @@ def progression_objects(era, initial_hour):
         coins([(0, 0.7, 3), (0, 0.7, 4.5), (0, 0.7, 6), (-2, 0.7, 14), (2, 0.7, 14)], 10),
         portal_area(-6),
         robo_area(-20),
-        wormhole("Wormhole", (0, 5, -34), 0),
+        wormhole("Wormhole", (0, 5, 10), 180),
         wormhole("Wormhole BossDeer", (0, 5, 76), 180),
     ]
 
