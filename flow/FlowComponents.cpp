@@ -4,11 +4,16 @@
 #include "engine/data/ComponentRegistry.h"
 #include "flow/EraManager.h"
 #include "flow/FadeIn.h"
+#include "flow/Hospital.h"
+#include "flow/KeyManager.h"
 #include "flow/LoadSceneAcync.h"
+#include "flow/MoneyManager.h"
 #include "flow/SceneChanger.h"
 #include "flow/SceneLoaders.h"
+#include "flow/TimeManager.h"
 #include "flow/TimeScaleManager.h"
 #include "flow/TitleStartButton.h"
+#include "flow/ZoneManager.h"
 
 void RegisterFlowComponents() {
     using engine::ComponentRegistry;
@@ -23,6 +28,18 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<JumpScene>("JumpScene");
     ComponentRegistry::Register<TitleStartButton>("TitleStartButton");
     ComponentRegistry::Register<FadeIn>("FadeIn");
+    ComponentRegistry::Register<TimeManager>("TimeManager");
+    ComponentRegistry::Register<MoneyManager>("MoneyManager");
+    ComponentRegistry::Register<Money>("Money");
+    ComponentRegistry::Register<EventZone>("EventZone");
+    ComponentRegistry::Register<Zones>("Zones");
+    ComponentRegistry::Register<ZoneManager>("ZoneManager");
+    ComponentRegistry::Register<KeyManager>("KeyManager");
+    ComponentRegistry::Register<Hospital>("Hospital");
+    engine::Methods::Register<EraManager>("GoTo", static_cast<void (EraManager::*)()>(&EraManager::GoTo));
+    engine::Methods::Register<EraManager>("GoToBossDeer", &EraManager::GoToBossDeer);
+    engine::Methods::Register<KeyManager>("Unlock", static_cast<void (KeyManager::*)()>(&KeyManager::Unlock));
+    engine::Methods::Register<KeyManager>("PanelClose", &KeyManager::PanelClose);
     engine::Methods::Register<TitleStartButton>("StartGame", &TitleStartButton::StartGame);
     engine::Methods::Register<LoadSceneAcync>("StartButtonPressed", &LoadSceneAcync::StartButtonPressed);
     engine::Methods::Register<SceneChanger>("Load_ForEvent", &SceneChanger::Load_ForEvent);

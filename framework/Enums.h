@@ -136,6 +136,10 @@ ANTLER_ENUM(CharacterState, ANTLER_CHARACTERSTATE)
 #define ANTLER_GRABTYPE(X) X(Other, 0) X(Katana, 1) X(Lightsaber, 2)
 ANTLER_ENUM(GrabType, ANTLER_GRABTYPE)
 
+// Who may press a keyed floor switch; Other: anything.
+#define ANTLER_SWITCHKEYTYPE(X) X(Other, 0) X(Deer, 1) X(Cow, 2) X(Rhino, 3) X(Dog, 4)
+ANTLER_ENUM(SwitchKeyType, ANTLER_SWITCHKEYTYPE)
+
 // The controller layout shown.
 #define ANTLER_CTRLTYPE(X) X(KEYBOARD, 0) X(XBOX, 1) X(PS4, 2)
 ANTLER_ENUM(CTRLType, ANTLER_CTRLTYPE)

@@ -27,7 +27,7 @@ bool DBread::BreadChangeStart() {
     if (DeerIsBread) return false;
     BreadChange(true);
     if (CityTimelineManager* t = CityTimelineManager::Instance()) t->PlayTimeline_Bread();
-    if (ZoneManager* z = ZoneManager::Instance()) z->ResetCurrentZone();
+    ZoneManager::CurrentZoneType(ZoneType::Other);
     return true;
 }
 

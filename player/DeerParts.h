@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"  // the real camera anchor
 
@@ -20,6 +21,7 @@ public:
     virtual bool IsEquiped() const { return false; }
     // The equipment list saved under "EquipedItemIndex" has an entry (read from the save file).
     static bool IsSavedEquipedItemIndex();
+    virtual void SaveEquip() {}  // stores the equipped list under "EquipedItemIndex"
 };
 
 class DGrabChecker {
@@ -104,6 +106,7 @@ public:
     virtual bool IsTimelinePlaying() const { return false; }
     virtual void SkipTimeline() {}
     virtual void PlayTimeline_Bread() {}
+    virtual void PlayTimeline(PlayableType) {}
 };
 
 class SettingsGUIManager {
@@ -118,14 +121,7 @@ public:
     ANTLER_MISSING_SINGLETON(EnemyEditorManager)
     virtual bool IsOpen() const { return false; }
     virtual void PanelClose() {}
-};
-
-class ZoneManager {
-public:
-    ANTLER_MISSING_SINGLETON(ZoneManager)
-    virtual bool LoadZoneScnene() { return false; }
-    virtual void DeerPositionSet(ZoneType) {}
-    virtual void ResetCurrentZone() {}
+    virtual void PanelOpen() {}
 };
 
 class PoolManager {

@@ -23,6 +23,7 @@
 #include "player/DRespawn.h"
 #include "player/DStatus.h"
 #include "player/DeadCollider.h"
+#include "player/DZoneChecker.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/DeerWarp.h"
 #include "player/GravityController.h"
@@ -41,6 +42,8 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<HeadController>("HeadController");
     ComponentRegistry::Register<DMesh>("DMesh");
     ComponentRegistry::Register<DBread>("DBread");
+    ComponentRegistry::Register<DZoneChecker>("DZoneChecker");
+    ComponentRegistry::Register<GetItemCollider>("GetItemCollider");
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
     ComponentRegistry::Register<CamTargetController>("CamTargetController");

@@ -1,4 +1,4 @@
-// Registers the world's component types.
+// Registers the world's component types and their authored methods.
 #pragma once
 
 void RegisterWorldComponents();

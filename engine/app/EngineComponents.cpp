@@ -9,6 +9,7 @@
 #include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/physics/Register.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/timeline/CutscenePlayer.h"
 #include "engine/ui/UiModule.h"
 
 namespace engine {
@@ -29,6 +30,7 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterCameraKitComponents(registry);
     RegisterUiComponents(registry);
     RegisterLocomotionKitComponents(registry);
+    RegisterTimelineComponents(registry);
 }
 
 }  // namespace engine

@@ -112,10 +112,9 @@ struct RecSettings : SettingsGUIManager {
     void DoSettings(bool open) override { c.push_back(open ? "settings.open" : "settings.close"); }
 };
 struct RecZone : ZoneManager {
-    Calls& c;
+    Calls* c = nullptr;
     bool loads = false;
-    explicit RecZone(Calls& calls) : c(calls) {}
-    bool LoadZoneScnene() override { c.push_back("zone.load"); return loads; }
+    bool LoadZoneScnene() override { c->push_back("zone.load"); return loads; }
 };
 
 // The deer template on a ground box, with every missing part replaced by a recorder.
@@ -143,7 +142,6 @@ protected:
     void TearDown() override {
         CityTimelineManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
-        ZoneManager::instance = nullptr;
         engine::Time::SetTimeScale(1);
     }
     // Presses `keys` (and `held`) on the next frame; they stay down until ReleaseAll.
@@ -403,7 +401,7 @@ TEST(DeerRenderScale, DeviceNameRule) {
 TEST_F(Deer, RouterChecksInItsFixedOrder) {
     RecTimeline timeline{calls_};
     RecSettings settings{calls_};
-    RecZone zone{calls_};
+    engine::Ref<engine::SceneObject> zoneObj;  // a zone manager only for its row
     for (int i = 0; i < 130; ++i) t_.Step();  // the menu button is live after 2 s
     ASSERT_TRUE(router_->isEnableMenu);
     engine::SceneObject::Create("Menu")->AddComponent<RecMenu>()->c = &calls_;
@@ -425,7 +423,12 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
          {"settings.close"}, {}},
         {"menu opens and stops", {"escape", "space"}, [] {}, {"menu.open"}, {}},
         {"paused: no deer checks", {"space", "e"}, [] { engine::Time::SetTimeScale(0); }, {}, {}},
-        {"zone that loads takes Mount", {"e"}, [&] { zone.loads = true; ZoneManager::instance = &zone; }, {"zone.load"},
+        {"zone that loads takes Mount", {"e"}, [&] {
+             zoneObj = engine::SceneObject::Create("Zones");
+             auto* zone = zoneObj->AddComponent<RecZone>();
+             zone->c = &calls_;
+             zone->loads = true;
+         }, {"zone.load"},
          {"equip.mountUp"}},
         {"Mount: treasure first, then equipment, then rider", {"e"}, [] {},
          {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"}, {"equip.mountUp"}},
@@ -452,7 +455,7 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
         }
         CityTimelineManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
-        ZoneManager::instance = nullptr;
+        if (zoneObj) engine::Destroy(zoneObj.Get());
         treasure_.takes = false;
         era->_IsTravering = false;
         engine::Time::SetTimeScale(1);
