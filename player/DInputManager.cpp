@@ -18,6 +18,7 @@
 #include "player/DStatus.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "publisher/Ad_Manager.h"
 #include "ui/MenuManager.h"
 
 void DInputManager::Describe(engine::Schema<DInputManager>& s) {

@@ -147,12 +147,4 @@ public:
     virtual void EffectPlay(EffectType, engine::Vector3 /*point*/) {}
 };
 
-class Ad_Manager {
-public:
-    ANTLER_MISSING_SINGLETON(Ad_Manager)
-    virtual void Show_Rewarded() {}
-    virtual void Show_Interstitial() {}
-    virtual void ShowReward_Equip() {}
-};
-
 #undef ANTLER_MISSING_SINGLETON

@@ -5,4 +5,6 @@ class Ad_Manager {
 public:
     static Ad_Manager* Instance() { return nullptr; }  // no adverts yet
     void Show_Interstitial() {}
+    void Show_Rewarded() {}
+    void ShowReward_Equip() {}
 };
