@@ -30,14 +30,6 @@ public:
     virtual void RunEffectEvent(int /*index*/) {}
 };
 
-class DGrabChecker {
-public:
-    virtual ~DGrabChecker() = default;
-    virtual void GetButtonUp_Human() {}
-    virtual void GetButtonDown_Human() {}
-    virtual void DontGrab() {}
-};
-
 class DHitbox {
 public:
     virtual ~DHitbox() = default;
@@ -47,21 +39,7 @@ public:
     virtual bool IsInvincible() const { return false; }
 };
 
-class DHuman {
-public:
-    virtual ~DHuman() = default;
-    virtual void Activate(bool) {}
-    virtual bool IsPlayingAnim() const { return false; }
-    virtual void TriggerRoll() {}  // the human body's "Roll"
-};
-
-// The human form's rush: its body controller, rocket particles and hand trails.
-class HumanFormEngine {
-public:
-    virtual ~HumanFormEngine() = default;
-    virtual bool isGrounded() const { return false; }
-};
-
+// The human form's rush: its rocket particles and hand trails.
 class RushParticles {
 public:
     virtual ~RushParticles() = default;
@@ -113,9 +91,11 @@ public:
 };
 
 // Scene managers. Instance() is null until the real manager exists; tests may set `instance`.
-#define ANTLER_MISSING_SINGLETON(T) \
+#define ANTLER_MISSING_SINGLETON(T)      \
     static inline T* instance = nullptr; \
-    static T* Instance() { return instance; } \
+    static T* Instance() {               \
+        return instance;                 \
+    }                                    \
     virtual ~T() = default;
 
 class CityTimelineManager {

@@ -20,6 +20,7 @@
 #include "player/SpeedEffect.h"
 #include "player/UnderGround.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/HumanFormComponents.h"
 
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
@@ -44,4 +45,5 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<UnderGround>("UnderGround");
     ComponentRegistry::Register<DHead>("DHead");
     RegisterDeerStateBehaviours();
+    RegisterHumanFormComponents();
 }

@@ -25,6 +25,8 @@
 #include "player/DBread.h"
 #include "player/DMesh.h"
 #include "player/HeadController.h"
+#include "player/humanform/DGrabChecker.h"
+#include "player/humanform/DHuman.h"
 #include "ui/TouchButtonManager.h"
 #include "ui/UIManager.h"
 
@@ -33,6 +35,8 @@ using engine::Vector3;
 
 void VorrelManager::Describe(engine::Schema<VorrelManager>& s) {
     s.Field("HeadControllerScript", &VorrelManager::HeadControllerScript);
+    s.Field("DHumanScript", &VorrelManager::DHumanScript);
+    s.Field("DGrabCheckerScript", &VorrelManager::DGrabCheckerScript);
     s.Field("DHitboxPoint", &VorrelManager::DHitboxPoint);
     s.Field("DBreadScript", &VorrelManager::DBreadScript);
     s.Field("Animator_Normal", &VorrelManager::Animator_Normal);
@@ -62,7 +66,9 @@ bool VorrelManager::StateIsNormalOrHuman() {
     return s == DSTATE::Normal || s == DSTATE::Human;
 }
 
-bool VorrelManager::StateEquals(DSTATE state) { return CurrentSTATEValue() == state; }
+bool VorrelManager::StateEquals(DSTATE state) {
+    return CurrentSTATEValue() == state;
+}
 
 Vector2 VorrelManager::MoveInput() {
     if (TimeScaleManager::TimeScale() == 0 || StateEquals(DSTATE::Dead)) return Vector2{};
@@ -116,7 +122,9 @@ void VorrelManager::Start() {
     HuaweiSpeedhackSpecial();
 }
 
-engine::Routine VorrelManager::WaitOneFrame() { co_await engine::NextFrame{}; }
+engine::Routine VorrelManager::WaitOneFrame() {
+    co_await engine::NextFrame{};
+}
 
 // ---- the state change ----
 
@@ -174,7 +182,7 @@ void VorrelManager::BecomeHuman() {
 }
 
 void VorrelManager::BecomeDeerFrom(DSTATE fromState) {
-    if (DHumanScript && DHumanScript->IsPlayingAnim()) return;
+    if (DHumanScript && DHumanScript->IsPlayingAnim) return;
     if (CurrentSTATE.Value() == fromState) CurrentSTATE.SetValueIfNotEqual(DSTATE::Normal);
 }
 
@@ -193,8 +201,12 @@ void VorrelManager::AttackFinish() {
 
 // ---- teleports ----
 
-void VorrelManager::SetPosition(ZoneType zone) { Teleport(false, zone); }
-void VorrelManager::SetPosition_Air() { Teleport(true, ZoneType::Other); }
+void VorrelManager::SetPosition(ZoneType zone) {
+    Teleport(false, zone);
+}
+void VorrelManager::SetPosition_Air() {
+    Teleport(true, ZoneType::Other);
+}
 
 void VorrelManager::SetStartPosition() {
     SoundManager::PlaySound(11, 1);
@@ -231,7 +243,8 @@ void VorrelManager::Teleport(bool toAir, ZoneType zone) {
 namespace {
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 std::string ReadLine(const char* path) {
@@ -242,11 +255,13 @@ std::string ReadLine(const char* path) {
 }
 }  // namespace
 
-float VorrelManager::RenderScaleFor(std::string_view deviceName, std::string_view deviceModel, int screenHeight) {
+float VorrelManager::RenderScaleFor(std::string_view deviceName, std::string_view deviceModel,
+                                    int screenHeight) {
     const std::string name = Lower(deviceName), model = Lower(deviceModel);
     auto has = [](const std::string& s, const char* what) { return s.find(what) != std::string::npos; };
     const bool tall = screenHeight > 900;
-    if (has(name, "huawei") || (has(model, "huawei") && tall) || has(name, "hornor") || (has(model, "hornor") && tall))
+    if (has(name, "huawei") || (has(model, "huawei") && tall) || has(name, "hornor") ||
+        (has(model, "hornor") && tall))
         return 0.7f;
     return 1.0f;
 }
@@ -255,7 +270,8 @@ void VorrelManager::HuaweiSpeedhackSpecial() {
     // On a desktop the maker and product of the machine stand for the device's name and model.
     const std::string name = Lower(ReadLine("/sys/class/dmi/id/sys_vendor"));
     const std::string model = Lower(ReadLine("/sys/class/dmi/id/product_name"));
-    engine::Log::Write(engine::LogLevel::Debug, "[SYS:deviceName]" + name + "\n[SYS:deviceModel]" + model, this);
+    engine::Log::Write(engine::LogLevel::Debug, "[SYS:deviceName]" + name + "\n[SYS:deviceModel]" + model,
+                       this);
     renderScale = RenderScaleFor(name, model, engine::Screen::height());
     if (renderScale < 1) engine::QualitySettings::SetRenderScale(renderScale);
 }

@@ -25,6 +25,8 @@
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/DGrabChecker.h"
+#include "player/humanform/DHuman.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -37,10 +39,16 @@ struct RecEquip : DEquipChecker {
     explicit RecEquip(Calls& calls) : c(calls) {}
     void StateChanged(DSTATE s) override { c.push_back("equip.state " + std::to_string(int(s))); }
     void GetButtonUp_Attack() override { c.push_back("equip.attackUp"); }
-    bool GetButtonDown_Mount() override { c.push_back("equip.mount"); return takesMount; }
+    bool GetButtonDown_Mount() override {
+        c.push_back("equip.mount");
+        return takesMount;
+    }
     void GetButton_Mount() override { c.push_back("equip.mountHeld"); }
     void GetButtonUp_Mount() override { c.push_back("equip.mountUp"); }
-    bool GetButtonDown_Attack() override { c.push_back("equip.attack"); return false; }
+    bool GetButtonDown_Attack() override {
+        c.push_back("equip.attack");
+        return false;
+    }
 };
 struct RecAttack : DAttack {
     Calls& c;
@@ -54,7 +62,10 @@ struct RecGrab : DGrabChecker {
     Calls& c;
     explicit RecGrab(Calls& calls) : c(calls) {}
     void GetButtonUp_Human() override { c.push_back("grab.release"); }
-    void GetButtonDown_Human() override { c.push_back("grab.human"); }
+    bool GetButtonDown_Human() override {
+        c.push_back("grab.human");
+        return false;
+    }
     void DontGrab() override { c.push_back("grab.dont"); }
 };
 struct RecHitbox : DHitbox {
@@ -73,24 +84,28 @@ struct RecCam : CamTargetController {
 };
 struct RecHuman : DHuman {
     Calls& c;
-    bool gesture = false;
     explicit RecHuman(Calls& calls) : c(calls) {}
     void Activate(bool on) override { c.push_back(on ? "human.on" : "human.off"); }
-    bool IsPlayingAnim() const override { return gesture; }
     void TriggerRoll() override { c.push_back("human.roll"); }
 };
 struct RecRider : DRider {
     Calls& c;
     bool takesMount = false;
     explicit RecRider(Calls& calls) : c(calls) {}
-    bool GetButtonDown_Mount() override { c.push_back("rider.mount"); return takesMount; }
+    bool GetButtonDown_Mount() override {
+        c.push_back("rider.mount");
+        return takesMount;
+    }
     void GetButtonDown_Jump() override { c.push_back("rider.jump"); }
 };
 struct RecTreasure : DTreasureChecker {
     Calls& c;
     bool takes = false;
     explicit RecTreasure(Calls& calls) : c(calls) {}
-    bool TreasureCheck() override { c.push_back("treasure"); return takes; }
+    bool TreasureCheck() override {
+        c.push_back("treasure");
+        return takes;
+    }
 };
 struct RecTimeline : CityTimelineManager {
     Calls& c;
@@ -113,7 +128,10 @@ struct RecZone : ZoneManager {
     Calls& c;
     bool loads = false;
     explicit RecZone(Calls& calls) : c(calls) {}
-    bool LoadZoneScnene() override { c.push_back("zone.load"); return loads; }
+    bool LoadZoneScnene() override {
+        c.push_back("zone.load");
+        return loads;
+    }
 };
 
 // The deer template on a ground box, with every missing part replaced by a recorder.
@@ -150,8 +168,8 @@ protected:
         std::string json = "[";
         auto add = [&](const std::string& frame, const std::string& key, int v) {
             if (json.size() > 1) json += ",";
-            json += R"({"frame": )" + frame + R"(, "device": "keyboard", "control": ")" + key + R"(", "value": )" +
-                    std::to_string(v) + "}";
+            json += R"({"frame": )" + frame + R"(, "device": "keyboard", "control": ")" + key +
+                    R"(", "value": )" + std::to_string(v) + "}";
         };
         for (const auto& k : keys) add(f, k, 1);
         for (const auto& k : held) add(f, k, 1);
@@ -171,7 +189,8 @@ protected:
         }
         json += "]";
         std::vector<std::string> errors;
-        t_.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(engine::Json::parse(json), "t", errors));
+        t_.host().GetModule<engine::InputModule>()->SetScript(
+            engine::InputScript::Parse(engine::Json::parse(json), "t", errors));
         t_.Step();
     }
     // The calls made by the router itself: a state change's reconfiguration (the block that
@@ -179,13 +198,16 @@ protected:
     Calls RouterCalls() const {
         auto reconfiguration = [](const std::string& c) {
             return c == "attack.state" || c == "attack.up" || c == "equip.attackUp" || c == "grab.release" ||
-                   c.rfind("cam.", 0) == 0 || c.rfind("hitbox.", 0) == 0 || c == "human.on" || c == "human.off";
+                   c.rfind("cam.", 0) == 0 || c.rfind("hitbox.", 0) == 0 || c == "human.on" ||
+                   c == "human.off";
         };
         Calls got;
         bool inBlock = false;
         for (const auto& c : calls_) {
-            if (c.rfind("equip.state", 0) == 0) inBlock = true;
-            else if (!inBlock || !reconfiguration(c)) inBlock = false, got.push_back(c);
+            if (c.rfind("equip.state", 0) == 0)
+                inBlock = true;
+            else if (!inBlock || !reconfiguration(c))
+                inBlock = false, got.push_back(c);
         }
         return got;
     }
@@ -237,7 +259,7 @@ TEST_F(Deer, EachStateShowsItsSkinWithTheErasAntlers) {
     auto* era = engine::SceneObject::Create("Era")->AddComponent<EraManager>();
     enum Skin { Body, Rider, Human };
     const std::pair<DSTATE, Skin> states[] = {
-        {DSTATE::Ragdoll, Body}, {DSTATE::Ride, Rider}, {DSTATE::Grab, Body}, {DSTATE::Human, Human},
+        {DSTATE::Ragdoll, Body}, {DSTATE::Ride, Rider}, {DSTATE::Grab, Body},   {DSTATE::Human, Human},
         {DSTATE::Photo, Body},   {DSTATE::Dead, Body},  {DSTATE::Normal, Body},
     };
     for (EraType e : {EraType::Normal, EraType::Space}) {
@@ -320,14 +342,15 @@ TEST_F(Deer, BecomeHumanDeerAndPhotoAcrossTheStates) {
         hub_->CurrentSTATE.Value(c.from);
         hub_->BecomeDeerFrom(c.from);
         EXPECT_EQ(hub_->CurrentSTATE.Value(), c.deer) << "from " << int(c.from);
-        hub_->BecomeDeerFrom(DSTATE::Grab == c.from ? DSTATE::Human : DSTATE::Grab);  // another state: no change
+        hub_->BecomeDeerFrom(DSTATE::Grab == c.from ? DSTATE::Human
+                                                    : DSTATE::Grab);  // another state: no change
         hub_->CurrentSTATE.Value(c.from);
         hub_->BecomePhoto();
         EXPECT_EQ(hub_->CurrentSTATE.Value(), c.photo) << "from " << int(c.from);
     }
     // A greet or dance gesture keeps the human form.
     hub_->CurrentSTATE.Value(DSTATE::Human);
-    human_.gesture = true;
+    human_.IsPlayingAnim = true;
     hub_->BecomeDeerFrom(DSTATE::Human);
     EXPECT_EQ(hub_->CurrentSTATE.Value(), DSTATE::Human);
 }
@@ -413,25 +436,55 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
         Calls want;
         Calls onRelease;
     } rows[] = {
-        {"time travel: no input at all", {"space", "escape", "e", "j", "h", "k"},
-         [&] { era->_IsTravering = true; }, {}, {}},
-        {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"},
-         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
-        {"cut-scene: Menu skips", {"escape", "space"}, [&] { CityTimelineManager::instance = &timeline; },
-         {"timeline.skip"}, {}},
-        {"settings open: Menu closes them, no menu", {"escape"}, [&] { SettingsGUIManager::instance = &settings; },
-         {"settings.close"}, {}},
+        {"time travel: no input at all",
+         {"space", "escape", "e", "j", "h", "k"},
+         [&] { era->_IsTravering = true; },
+         {},
+         {}},
+        {"dead: nothing but Menu (a reload)",
+         {"space", "e", "j", "h", "k"},
+         [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); },
+         {},
+         {}},
+        {"cut-scene: Menu skips",
+         {"escape", "space"},
+         [&] { CityTimelineManager::instance = &timeline; },
+         {"timeline.skip"},
+         {}},
+        {"settings open: Menu closes them, no menu",
+         {"escape"},
+         [&] { SettingsGUIManager::instance = &settings; },
+         {"settings.close"},
+         {}},
         {"menu opens and stops", {"escape", "space"}, [] {}, {"menu.open"}, {}},
         {"paused: no deer checks", {"space", "e"}, [] { engine::Time::SetTimeScale(0); }, {}, {}},
-        {"zone that loads takes Mount", {"e"}, [&] { zone.loads = true; ZoneManager::instance = &zone; }, {"zone.load"},
+        {"zone that loads takes Mount",
+         {"e"},
+         [&] {
+             zone.loads = true;
+             ZoneManager::instance = &zone;
+         },
+         {"zone.load"},
          {"equip.mountUp"}},
-        {"Mount: treasure first, then equipment, then rider", {"e"}, [] {},
-         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"}, {"equip.mountUp"}},
-        {"Mount taken by the treasure ends the deer checks, jump excepted", {"e", "space"},
-         [&] { treasure_.takes = true; }, {"rider.jump", "attack.upJump", "treasure"}, {"equip.mountUp"}},
-        {"Normal attack: equipment first; letting go finishes the attack", {"j"}, [] {},
-         {"equip.attack", "attack.down"}, {"attack.up", "equip.attackUp"}},
-        {"Human button: held for the human form, let go to end it", {"h"}, [] {}, {"human.roll", "grab.human"},
+        {"Mount: treasure first, then equipment, then rider",
+         {"e"},
+         [] {},
+         {"treasure", "equip.mount", "rider.mount", "equip.mountHeld"},
+         {"equip.mountUp"}},
+        {"Mount taken by the treasure ends the deer checks, jump excepted",
+         {"e", "space"},
+         [&] { treasure_.takes = true; },
+         {"rider.jump", "attack.upJump", "treasure"},
+         {"equip.mountUp"}},
+        {"Normal attack: equipment first; letting go finishes the attack",
+         {"j"},
+         [] {},
+         {"equip.attack", "attack.down"},
+         {"attack.up", "equip.attackUp"}},
+        {"Human button: held for the human form, let go to end it",
+         {"h"},
+         [] {},
+         {"human.roll", "grab.human"},
          {"grab.dont"}},
     };
     for (Row& r : rows) {
