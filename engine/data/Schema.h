@@ -21,9 +21,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <string>
@@ -47,12 +47,12 @@ class Component;
 // ---- reading and writing context ----
 
 struct ReadContext {
-    std::string file;                            // where the data came from, for messages
-    std::string where;                           // the object and field being read
+    std::string file;                  // where the data came from, for messages
+    std::string where;                 // the object and field being read
     std::vector<std::string>* errors = nullptr;  // collected messages (null: logged instead)
-    SceneObject* self = nullptr;                 // object whose component is being read
-    int scope = 0;                               // which set of roots "/" paths start from
-    bool quiet = false;                          // with `errors` set: collect messages without logging them
+    SceneObject* self = nullptr;       // object whose component is being read
+    int scope = 0;                     // which set of roots "/" paths start from
+    bool quiet = false;                // with `errors` set: collect messages without logging them
     // Finds the object a reference path names (objects are all built before fields are read).
     std::function<SceneObject*(const std::string& path, SceneObject* from, int scope)> resolve;
 
@@ -69,8 +69,7 @@ struct WriteContext {
 // Names of an enumeration's values, for data that names them:
 //   template <> struct engine::EnumNames<ZoneType> {
 //       static constexpr std::string_view typeName = "ZoneType";
-//       static constexpr std::array<std::pair<std::string_view, ZoneType>, 2> entries{{{"Other",
-//       ZoneType::Other}, ...}};
+//       static constexpr std::array<std::pair<std::string_view, ZoneType>, 2> entries{{{"Other", ZoneType::Other}, ...}};
 //   };
 template <class E>
 struct EnumNames {};
@@ -90,8 +89,7 @@ std::string_view EnumName(E value) {
 }
 
 template <class V, class Enable = void>
-struct Codec;  // specialised below: static bool Read(const Json&, V&, ReadContext&); static void Write(const
-               // V&, Json&, const WriteContext&)
+struct Codec;  // specialised below: static bool Read(const Json&, V&, ReadContext&); static void Write(const V&, Json&, const WriteContext&)
 
 struct FieldEntry {
     std::string name;
@@ -148,14 +146,11 @@ private:
 };
 
 template <class T>
-concept Described = requires(Schema<T>& s) {
-    T::Describe(s);
-};
+concept Described = requires(Schema<T>& s) { T::Describe(s); };
 
 // Reads every described field present in `object` (a JSON object); unknown keys are ignored.
 void ReadFields(const std::vector<FieldEntry>& fields, void* target, const Json& object, ReadContext& ctx);
-void WriteFields(const std::vector<FieldEntry>& fields, const void* source, Json& out,
-                 const WriteContext& ctx);
+void WriteFields(const std::vector<FieldEntry>& fields, const void* source, Json& out, const WriteContext& ctx);
 
 template <Described T>
 const std::vector<FieldEntry>& FieldsOf() {
@@ -214,17 +209,14 @@ struct Codec<V, std::enable_if_t<std::is_enum_v<V>>> {
                         v = value;
                         return true;
                     }
-                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " \"" + name + "\""),
-                       false;
+                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " \"" + name + "\""), false;
             }
         }
         U raw{};
         if (!Codec<U>::Read(j, raw, ctx)) return false;
         if constexpr (NamedEnum<V>) {
             if (EnumName(static_cast<V>(raw)).empty())
-                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " " +
-                                 std::to_string(raw)),
-                       false;
+                return ctx.Error("unknown " + std::string(EnumNames<V>::typeName) + " " + std::to_string(raw)), false;
         }
         v = static_cast<V>(raw);
         return true;
@@ -265,9 +257,7 @@ struct Codec<Vector3> {
         v = {f[0], f[1], f[2]};
         return true;
     }
-    static void Write(const Vector3& v, Json& out, const WriteContext&) {
-        out = Json::array({v.x, v.y, v.z});
-    }
+    static void Write(const Vector3& v, Json& out, const WriteContext&) { out = Json::array({v.x, v.y, v.z}); }
 };
 
 template <>
@@ -305,9 +295,7 @@ struct Codec<Color> {
         v = {f[0], f[1], f[2], f[3]};
         return true;
     }
-    static void Write(const Color& v, Json& out, const WriteContext&) {
-        out = Json::array({v.r, v.g, v.b, v.a});
-    }
+    static void Write(const Color& v, Json& out, const WriteContext&) { out = Json::array({v.r, v.g, v.b, v.a}); }
 };
 
 template <class V>
@@ -337,8 +325,7 @@ struct Codec<std::vector<V>> {
 template <class V, size_t N>
 struct Codec<std::array<V, N>> {
     static bool Read(const Json& j, std::array<V, N>& v, ReadContext& ctx) {
-        if (!j.is_array() || j.size() != N)
-            return ctx.Error("expected a list of " + std::to_string(N)), false;
+        if (!j.is_array() || j.size() != N) return ctx.Error("expected a list of " + std::to_string(N)), false;
         std::string saved = ctx.where;
         for (size_t i = 0; i < N; ++i) {
             ctx.where = saved + "[" + std::to_string(i) + "]";
@@ -485,8 +472,9 @@ struct Codec<Ref<T>> {
             path.resize(sep);
         }
         SceneObject* target = ctx.resolve ? ctx.resolve(path, ctx.self, ctx.scope) : nullptr;
-        if (!target ||
-            !(typeName.empty() ? detail::BindRef(v, target) : detail::BindNamedRef(v, target, typeName))) {
+        const bool bound = target && (typeName.empty() ? detail::BindRef(v, target)
+                                                       : detail::BindNamedRef(v, target, typeName));
+        if (!bound) {
             ctx.Warning("unresolved reference \"" + path + "\"");
             v.Reset();
         }
@@ -503,7 +491,8 @@ struct Codec<Ref<T>> {
 };
 
 template <Described R>
-requires(!std::is_base_of_v<Component, R>) struct Codec<R> {
+    requires(!std::is_base_of_v<Component, R>)
+struct Codec<R> {
     static bool Read(const Json& j, R& v, ReadContext& ctx) {
         if (!j.is_object()) return ctx.Error("expected an object"), false;
         ReadFields(FieldsOf<R>(), &v, j, ctx);

@@ -32,7 +32,14 @@ void Script(TestHost& t, const std::string& file) {
 }  // namespace
 
 TEST(HumanFormProbe, Trace) {
-    TestHost t(TestHost::StartingOn("City"));
+    engine::HostConfig config = TestHost::StartingOn("City");
+    if (const char* shot = std::getenv("HF_SHOT")) {
+        std::string spec = shot;
+        config.renderBackend = 2;
+        config.screenshot = spec.substr(0, spec.find('@'));
+        config.screenshotFrame = std::atoi(spec.substr(spec.find('@') + 1).c_str());
+    }
+    TestHost t(config);
     ASSERT_TRUE(t.StartFromBuildList());
     const char* file = std::getenv("HF_SCRIPT");
     if (!file) GTEST_SKIP();
@@ -46,6 +53,9 @@ TEST(HumanFormProbe, Trace) {
     const int frames = std::getenv("HF_FRAMES") ? std::atoi(std::getenv("HF_FRAMES")) : 400;
     while (int(engine::Time::frameCount()) < frames) {
         t.Step();
+        const int f = int(engine::Time::frameCount());
+        if (f == 540) human->Greet();
+        if (f == 780 || f == 790 || f == 840) human->Attack();
         if (engine::Time::frameCount() % 10 == 0 ||
             (engine::Time::frameCount() > 90 && engine::Time::frameCount() < 102)) {
             auto p = human->transform()->position();
