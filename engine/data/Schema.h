@@ -475,7 +475,7 @@ struct Codec<Ref<T>> {
         const bool bound = target && (typeName.empty() ? detail::BindRef(v, target)
                                                        : detail::BindNamedRef(v, target, typeName));
         if (!bound) {
-            ctx.Warning("unresolved reference \"" + path + "\"");
+            ctx.Warning("unresolved reference \"" + j.get<std::string>() + "\"");
             v.Reset();
         }
         return true;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,6 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
-#include "engine/kits/thirdperson/GroundProbe.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "player/VorrelManager.h"
@@ -21,64 +20,83 @@
 #include "player/humanform/ThirdPersonAbility.h"
 #include "player/humanform/ThirdPersonEngine.h"
 
-namespace {
-void Script(TestHost& t, const std::string& file) {
-    const engine::Json* script = engine::Resources::LoadJson(file);
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(*script, file, errors));
-    ASSERT_TRUE(errors.empty());
-}
-}  // namespace
-
-TEST(HumanFormProbe, Trace) {
+// The real city and the real input path: tests/fixtures/human-form.json holds H, walks the
+// figure to the steps, runs up them, jumps onto the ledge and off it, rolls, lets H go, takes
+// the katana with the next H press and lets it go with the last release. The greet and the
+// swings are called where the civilian sensor and the deer's attack call them.
+// ANTLER_HUMAN_SHOT=file.png@frame draws that frame of the run.
+TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana) {
     engine::HostConfig config = TestHost::StartingOn("City");
-    if (const char* shot = std::getenv("HF_SHOT")) {
-        std::string spec = shot;
+    if (const char* shot = std::getenv("ANTLER_HUMAN_SHOT")) {
+        const std::string spec = shot;
         config.renderBackend = 2;
         config.screenshot = spec.substr(0, spec.find('@'));
         config.screenshotFrame = std::atoi(spec.substr(spec.find('@') + 1).c_str());
     }
     TestHost t(config);
     ASSERT_TRUE(t.StartFromBuildList());
-    const char* file = std::getenv("HF_SCRIPT");
-    if (!file) GTEST_SKIP();
-    Script(t, file);
+    const engine::Json* script = engine::Resources::LoadJson("human-form.json");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> errors;
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "human-form", errors));
+    ASSERT_TRUE(errors.empty());
     VorrelManager* hub = VorrelManager::Instance();
     ASSERT_NE(hub, nullptr);
     DHuman* human = hub->DHumanScript.Get();
-    ASSERT_NE(human, nullptr);
+    DGrabChecker* grab = hub->DGrabCheckerScript.Get();
+    ASSERT_TRUE(human && grab);
     auto* tpe = human->owner()->GetComponent<Varnholt::ThirdPersonEngine>();
-    auto* anim = human->owner()->GetComponent<engine::Animator>();
-    const int frames = std::getenv("HF_FRAMES") ? std::atoi(std::getenv("HF_FRAMES")) : 400;
-    while (int(engine::Time::frameCount()) < frames) {
+    engine::Animator* animator = human->Animator();
+    engine::Rigidbody* body = human->Rigidbody();
+    engine::SceneObject* katana = engine::SceneObject::Find("Katana");
+    ASSERT_TRUE(tpe && katana);
+
+    std::set<std::string> abilities, states;
+    float walkSpeed = 0, runSpeed = 0, ledgeTop = 0;
+    bool gestureEnded = false, heldKatana = false;
+    const int last = std::getenv("ANTLER_HUMAN_SHOT") ? config.screenshotFrame + 1 : 960;
+    while (int(engine::Time::frameCount()) < last) {
         t.Step();
         const int f = int(engine::Time::frameCount());
-        if (f == 540) human->Greet();
-        if (f == 780 || f == 790 || f == 840) human->Attack();
-        if (engine::Time::frameCount() % 10 == 0 ||
-            (engine::Time::frameCount() > 90 && engine::Time::frameCount() < 102)) {
-            auto p = human->transform()->position();
-            auto v = human->Rigidbody()->velocity();
-            auto* a = tpe->ActiveAbility();
-            auto info = anim->GetCurrentStateInfo(0);
-            auto pr = engine::ProbeGround(p + engine::Vector3{0, 0.1f, 0}, 0.35f, tpe->m_GroundMask, 45);
-            for (auto& h : engine::Physics::RaycastAll(p + engine::Vector3{0, 0.1f, 0},
-                                                       engine::Vector3{0, -1, 0}, 1.0f, 0xffffffffu))
-                std::printf("   all: %s layer=%d trig=%d d=%.2f\n", h.gameObject->name().c_str(),
-                            h.gameObject->layer(), h.collider->isTrigger(), h.distance);
-            std::printf("   probe hit=%d n=(%.2f %.2f %.2f) %s gcd=%.2f sleep=%d\n", pr.hit, pr.hitNormal.x,
-                        pr.hitNormal.y, pr.hitNormal.z,
-                        pr.collider ? pr.collider->owner()->name().c_str() : "-", tpe->groundCheckDistance(),
-                        human->Rigidbody()->IsSleeping());
-            std::printf(
-                "%4d st=%d pos=(%.2f %.4f %.2f) v=(%.2f %.2f %.2f) yaw=%.0f gr=%d kin=%d ab=%s anim=%s %.2f "
-                "fwd=%.2f grab=%d\n",
-                int(engine::Time::frameCount()), int(VorrelManager::CurrentSTATEValue()), p.x, p.y, p.z, v.x,
-                v.y, v.z, human->transform()->eulerAngles().y, tpe->isGrounded,
-                human->Rigidbody()->isKinematic(), a ? a->TypeName().c_str() : "-",
-                std::string(info.name()).c_str(), info.normalizedTime, anim->GetFloat("Forward"),
-                int(hub->DGrabCheckerScript->CurrentGrabType));
+        if (Varnholt::ThirdPersonAbility* a = tpe->ActiveAbility()) abilities.insert(a->TypeName());
+        states.insert(std::string(animator->GetCurrentStateInfo(0).name()));
+        const engine::Vector3 v = body->velocity();
+        const float speed = engine::Vector3{v.x, 0, v.z}.Magnitude();
+        if (f == 70) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Human);
+            EXPECT_FALSE(body->isKinematic());
         }
+        if (f == 200) walkSpeed = speed;
+        if (f > 230 && f < 392 && tpe->isGrounded) runSpeed = std::max(runSpeed, speed);
+        if (f == 370) ledgeTop = human->transform()->position().y;
+        if (f == 460) {
+            EXPECT_NEAR(human->transform()->position().y, 0, 0.05f);  // down from the ledge
+            EXPECT_TRUE(tpe->isGrounded);
+        }
+        if (f == 540) human->Greet();
+        if (f > 540 && f < 680 && !human->IsPlayingAnim) gestureEnded = true;
+        if (f == 700) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
+        }
+        if (f == 760) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Human);
+            heldKatana = grab->CurrentGrabType == GrabType::Katana && grab->isGrabing;
+        }
+        if (f == 780 || f == 790 || f == 840) human->Attack();
     }
+    EXPECT_GT(walkSpeed, 1.0f);
+    EXPECT_LT(walkSpeed, 3.0f);
+    EXPECT_GT(runSpeed, 5.0f);
+    EXPECT_NEAR(ledgeTop, 1.2f, 0.05f);
+    for (const char* a : {"Locomotion", "JumpAbility", "FallAbility", "RollAbility"})
+        EXPECT_TRUE(abilities.count(a)) << a;
+    for (const char* s : {"Grounded Move", "Air.Jump", "Air.Falling", "Roll", "Greet", "Sword"})
+        EXPECT_TRUE(states.count(s)) << s;
+    EXPECT_TRUE(gestureEnded);
+    EXPECT_TRUE(heldKatana);
+    // The last release: the deer again, the katana back on the ground.
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
+    EXPECT_FALSE(grab->isGrabing);
+    EXPECT_TRUE(katana->transform()->Find("Model")->owner()->activeSelf());
 }
