@@ -5,6 +5,7 @@
 #include "HumanFigureFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/Collider.h"
+#include "player/humanform/AnimatorManager.h"
 #include "player/humanform/FallAbility.h"
 #include "player/humanform/JumpAbility.h"
 #include "player/humanform/Locomotion.h"
@@ -243,4 +244,39 @@ TEST_F(HumanFigure, AirControlDoesNotDependOnTheFrameRate) {
     }
     EXPECT_GT(gained[0], 1.0f);
     EXPECT_NEAR(gained[0], gained[1], 0.05f * gained[0]);
+}
+
+// In the air the body falls at twice gravity; with another controller on the body, at gravity.
+TEST_F(HumanFigure, ExtraGravityInTheAirUnlessAnotherControllerDrives) {
+    for (bool other : {false, true}) {
+        SCOPED_TRACE(other);
+        Boot();
+        BecomeHuman();
+        Place(Vector3{0, 80, 0});
+        t_->Step(2);
+        tpe_->isOtherController = other;
+        const float before = Body()->velocity().y;
+        StepSeconds(0.5f);
+        const float g = std::abs(engine::Physics::gravity().y);
+        EXPECT_NEAR(Body()->velocity().y - before, -(other ? 1 : 2) * g * 0.5f, 0.15f * g);
+    }
+}
+
+// A looping state never counts as finished; a non-looping one from 90 % of its length.
+TEST_F(HumanFigure, AnAnimationCountsAsFinishedFromNinetyPercentUnlessItLoops) {
+    Boot();
+    auto* animator = Figure<Varnholt::AnimatorManager>();
+    engine::Animator* a = human_->Animator();
+    struct Case {
+        const char* state;
+        float time;
+        bool finished;
+    };
+    for (const Case& c : {Case{"Grounded", 0.95f, false}, Case{"Roll", 0.85f, false},
+                          Case{"Roll", 0.92f, true}, Case{"Greet", 0.5f, false}}) {
+        a->Play(c.state, 0, c.time);
+        a->Advance(0);
+        EXPECT_EQ(animator->HasFinishedAnimation(c.state), c.finished) << c.state << " " << c.time;
+        EXPECT_FALSE(animator->HasFinishedAnimation("Dance"));  // not the playing state
+    }
 }
