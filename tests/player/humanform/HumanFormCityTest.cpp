@@ -28,10 +28,10 @@
 TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana) {
     engine::HostConfig config = TestHost::StartingOn("City");
     if (const char* shot = std::getenv("ANTLER_HUMAN_SHOT")) {
-        const std::string spec = shot;
+        const std::string at = shot;
         config.renderBackend = 2;
-        config.screenshot = spec.substr(0, spec.find('@'));
-        config.screenshotFrame = std::atoi(spec.substr(spec.find('@') + 1).c_str());
+        config.screenshot = at.substr(0, at.find('@'));
+        config.screenshotFrame = std::atoi(at.substr(at.find('@') + 1).c_str());
     }
     TestHost t(config);
     ASSERT_TRUE(t.StartFromBuildList());
