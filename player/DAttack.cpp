@@ -16,6 +16,7 @@
 #include "player/HeadController.h"
 #include "player/RayController.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/DHuman.h"
 #include "ui/TouchButtonManager.h"
 
 namespace {

@@ -1,15 +1,15 @@
 #include "player/DInputManager.h"
 
-#include "engine/data/Schema.h"
 #include <vector>
+#include "engine/data/Schema.h"
 
 #include "audio/SoundManager.h"
 #include "engine/input/Input.h"
 #include "engine/save/SaveFile.h"
-#include "framework/DataAssets.h"
 #include "flow/EraManager.h"
 #include "flow/SceneChanger.h"
 #include "flow/TimeScaleManager.h"
+#include "framework/DataAssets.h"
 #include "framework/Enums.h"
 #include "framework/SaveKeyUtility.h"
 #include "input/InputUtility.h"
@@ -18,6 +18,7 @@
 #include "player/DStatus.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/DGrabChecker.h"
 #include "publisher/Ad_Manager.h"
 #include "ui/MenuManager.h"
 

@@ -24,30 +24,7 @@ public:
     virtual void SaveEquip() {}  // stores the equipped list under "EquipedItemIndex"
 };
 
-class DGrabChecker {
-public:
-    virtual ~DGrabChecker() = default;
-    virtual void GetButtonUp_Human() {}
-    virtual void GetButtonDown_Human() {}
-    virtual void DontGrab() {}
-};
-
-class DHuman {
-public:
-    virtual ~DHuman() = default;
-    virtual void Activate(bool) {}
-    virtual bool IsPlayingAnim() const { return false; }
-    virtual void TriggerRoll() {}  // the human body's "Roll"
-    virtual void Attack() {}
-};
-
-// The human form's rush: its body controller, rocket particles and hand trails.
-class HumanFormEngine {
-public:
-    virtual ~HumanFormEngine() = default;
-    virtual bool isGrounded() const { return false; }
-};
-
+// The human form's rush: its rocket particles and hand trails.
 class RushParticles {
 public:
     virtual ~RushParticles() = default;

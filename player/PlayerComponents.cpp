@@ -34,6 +34,7 @@
 #include "player/SpeedEffect.h"
 #include "player/UnderGround.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/HumanFormComponents.h"
 
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
@@ -81,4 +82,5 @@ void RegisterPlayerComponents() {
     engine::Methods::Register<DInputManager>("PressedTitleButton", &DInputManager::PressedTitleButton);
     engine::Methods::Register<DInputManager>("Show_Video_AdFromserver",
                                              &DInputManager::Show_Video_AdFromserver);
+    RegisterHumanFormComponents();
 }

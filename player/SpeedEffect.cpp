@@ -8,6 +8,8 @@
 #include "engine/tween/Tween.h"
 #include "flow/EraManager.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/DHuman.h"
+#include "player/humanform/ThirdPersonEngine.h"
 
 using engine::Vector3;
 
@@ -16,6 +18,7 @@ void SpeedEffect::Describe(engine::Schema<SpeedEffect>& s) {
     s.Field("requireSpeed", &SpeedEffect::requireSpeed);
     s.Field("camEffect", &SpeedEffect::camEffect);
     s.Field("attackBox", &SpeedEffect::attackBox);
+    s.Field("humanTPE", &SpeedEffect::humanTPE);
     s.Field("drum_Call", &SpeedEffect::drum_Call);
     s.Field("stopCallTime_Original", &SpeedEffect::stopCallTime_Original);
     s.Field("maxVolume", &SpeedEffect::maxVolume);
@@ -42,7 +45,7 @@ void SpeedEffect::UpdateMe() {
     latestPos = p;
 
     VorrelManager* hub = VorrelManager::Instance();
-    const bool transforming = hub && hub->DHumanScript && hub->DHumanScript->IsPlayingAnim();
+    const bool transforming = hub && hub->DHumanScript && hub->DHumanScript->IsPlayingAnim;
     const bool fast = speed.Magnitude() > requireSpeed && !transforming;
     const bool rush = fast && VorrelManager::StateEquals(DSTATE::Human);
     if (engine::SceneObject* lines = camEffect.Get()) lines->SetActive(fast);
@@ -51,9 +54,10 @@ void SpeedEffect::UpdateMe() {
     if (trail_L) trail_L->SetEnabled(rush);
 
     engine::AudioSource* drum = drum_Call.Get();
-    if (rush && humanTPE && humanTPE->isGrounded()) {
+    if (rush && humanTPE && humanTPE->isGrounded) {
         stopCallTime = stopCallTime_Original;
-        if (humanRocket && !humanRocket->isPlaying() && EraManager::CurrentEra() != EraType::Space) humanRocket->Play();
+        if (humanRocket && !humanRocket->isPlaying() && EraManager::CurrentEra() != EraType::Space)
+            humanRocket->Play();
         if (drum && drum->volume() == 0) FadeDrum(maxVolume);
         return;
     }

@@ -10,6 +10,9 @@
 #include "framework/UpdateFromEx.h"
 #include "player/DeerParts.h"
 
+namespace Varnholt {
+class ThirdPersonEngine;
+}
 namespace engine {
 class AudioSource;
 class SceneObject;
@@ -28,7 +31,7 @@ public:
     engine::Ref<engine::SceneObject> camEffect;
     RushParticles* humanRocket = nullptr;
     engine::Ref<engine::SceneObject> attackBox;
-    HumanFormEngine* humanTPE = nullptr;
+    engine::Ref<Varnholt::ThirdPersonEngine> humanTPE;
     engine::Ref<engine::Transform> dHitBoxTransform;
     engine::Vector3 latestPos;
     engine::Ref<engine::AudioSource> drum_Call;

@@ -28,6 +28,8 @@
 #include "player/DMesh.h"
 #include "player/DStatus.h"
 #include "player/HeadController.h"
+#include "player/humanform/DGrabChecker.h"
+#include "player/humanform/DHuman.h"
 #include "ui/TouchButtonManager.h"
 #include "ui/UIManager.h"
 
@@ -37,6 +39,8 @@ using engine::Vector3;
 void VorrelManager::Describe(engine::Schema<VorrelManager>& s) {
     s.Field("HeadControllerScript", &VorrelManager::HeadControllerScript);
     s.Field("DHitboxScript", &VorrelManager::DHitboxScript);
+    s.Field("DHumanScript", &VorrelManager::DHumanScript);
+    s.Field("DGrabCheckerScript", &VorrelManager::DGrabCheckerScript);
     s.Field("DHitboxPoint", &VorrelManager::DHitboxPoint);
     s.Field("DAttackScript", &VorrelManager::DAttackScript);
     s.Field("DStatusScript", &VorrelManager::DStatusScript);
@@ -68,7 +72,9 @@ bool VorrelManager::StateIsNormalOrHuman() {
     return s == DSTATE::Normal || s == DSTATE::Human;
 }
 
-bool VorrelManager::StateEquals(DSTATE state) { return CurrentSTATEValue() == state; }
+bool VorrelManager::StateEquals(DSTATE state) {
+    return CurrentSTATEValue() == state;
+}
 
 Vector2 VorrelManager::MoveInput() {
     if (TimeScaleManager::TimeScale() == 0 || StateEquals(DSTATE::Dead)) return Vector2{};
@@ -122,7 +128,9 @@ void VorrelManager::Start() {
     HuaweiSpeedhackSpecial();
 }
 
-engine::Routine VorrelManager::WaitOneFrame() { co_await engine::NextFrame{}; }
+engine::Routine VorrelManager::WaitOneFrame() {
+    co_await engine::NextFrame{};
+}
 
 // ---- the state change ----
 
@@ -180,7 +188,7 @@ void VorrelManager::BecomeHuman() {
 }
 
 void VorrelManager::BecomeDeerFrom(DSTATE fromState) {
-    if (DHumanScript && DHumanScript->IsPlayingAnim()) return;
+    if (DHumanScript && DHumanScript->IsPlayingAnim) return;
     if (CurrentSTATE.Value() == fromState) CurrentSTATE.SetValueIfNotEqual(DSTATE::Normal);
 }
 
@@ -199,8 +207,12 @@ void VorrelManager::AttackFinish() {
 
 // ---- teleports ----
 
-void VorrelManager::SetPosition(ZoneType zone) { Teleport(false, zone); }
-void VorrelManager::SetPosition_Air() { Teleport(true, ZoneType::Other); }
+void VorrelManager::SetPosition(ZoneType zone) {
+    Teleport(false, zone);
+}
+void VorrelManager::SetPosition_Air() {
+    Teleport(true, ZoneType::Other);
+}
 
 void VorrelManager::SetStartPosition() {
     SoundManager::PlaySound(11, 1);
@@ -237,7 +249,8 @@ void VorrelManager::Teleport(bool toAir, ZoneType zone) {
 namespace {
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 std::string ReadLine(const char* path) {
@@ -248,11 +261,13 @@ std::string ReadLine(const char* path) {
 }
 }  // namespace
 
-float VorrelManager::RenderScaleFor(std::string_view deviceName, std::string_view deviceModel, int screenHeight) {
+float VorrelManager::RenderScaleFor(std::string_view deviceName, std::string_view deviceModel,
+                                    int screenHeight) {
     const std::string name = Lower(deviceName), model = Lower(deviceModel);
     auto has = [](const std::string& s, const char* what) { return s.find(what) != std::string::npos; };
     const bool tall = screenHeight > 900;
-    if (has(name, "huawei") || (has(model, "huawei") && tall) || has(name, "hornor") || (has(model, "hornor") && tall))
+    if (has(name, "huawei") || (has(model, "huawei") && tall) || has(name, "hornor") ||
+        (has(model, "hornor") && tall))
         return 0.7f;
     return 1.0f;
 }
@@ -261,7 +276,8 @@ void VorrelManager::HuaweiSpeedhackSpecial() {
     // On a desktop the maker and product of the machine stand for the device's name and model.
     const std::string name = Lower(ReadLine("/sys/class/dmi/id/sys_vendor"));
     const std::string model = Lower(ReadLine("/sys/class/dmi/id/product_name"));
-    engine::Log::Write(engine::LogLevel::Debug, "[SYS:deviceName]" + name + "\n[SYS:deviceModel]" + model, this);
+    engine::Log::Write(engine::LogLevel::Debug, "[SYS:deviceName]" + name + "\n[SYS:deviceModel]" + model,
+                       this);
     renderScale = RenderScaleFor(name, model, engine::Screen::height());
     if (renderScale < 1) engine::QualitySettings::SetRenderScale(renderScale);
 }

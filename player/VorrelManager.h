@@ -31,6 +31,8 @@ class Schema;
 }  // namespace engine
 
 class HeadController;
+class DHuman;
+class DGrabChecker;
 class DMesh;
 class DBread;
 class DHitbox;
@@ -46,11 +48,11 @@ public:
     bool IsMaxPower = false;
     engine::Ref<HeadController> HeadControllerScript;
     DRider* DRiderScript = nullptr;
-    DHuman* DHumanScript = nullptr;
+    engine::Ref<DHuman> DHumanScript;
     engine::Ref<DHitbox> DHitboxScript;
     engine::Ref<engine::Transform> DHitboxPoint;  // where the hit box sits: the player's position
     DEquipChecker* DEquipCheckerScript = nullptr;
-    DGrabChecker* DGrabCheckerScript = nullptr;
+    engine::Ref<DGrabChecker> DGrabCheckerScript;
     engine::Ref<DBread> DBreadScript;
     DEnemyChecker* DEnemyCheckerScript = nullptr;
     DTreasureChecker* DTreasureCheckerScript = nullptr;

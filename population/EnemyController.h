@@ -10,4 +10,9 @@ public:
 
     float HP = 100;        // at 0 or below the enemy is dead
     bool Grabbed = false;  // the human form holds it
+
+    // The human form takes and lets go of one of its body parts; the enemy's ragdoll hand-over
+    // comes with the enemies themselves.
+    void GrabbedStart() {}
+    void GrabbedFinish() {}
 };

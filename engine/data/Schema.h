@@ -9,7 +9,8 @@
 // Supported field types: bool, integers, float, double, enumerations (stored as their number),
 // std::string, Vector2, Vector3, Quaternion (Euler degrees [x,y,z] or [x,y,z,w]), Color
 // ([r,g,b] or [r,g,b,a]), std::vector / std::array / std::map / std::pair of those, Ref<T> to objects and
-// components (a path in the file; every object of a file is built before fields are read),
+// components (a path in the file; every object of a file is built before fields are read;
+// "path::Type" names the component of that registered type on the object),
 // and nested records
 // that have their own Describe. A value of the wrong type (or out of the field's range) is an
 // error naming the file and the field; the field keeps its default.
@@ -424,6 +425,20 @@ bool BindRef(Ref<T>& ref, SceneObject* target) {
     }
     return static_cast<bool>(ref);
 }
+// Binds the first component of `target` registered as `typeName` that is a T.
+template <class T>
+bool BindNamedRef(Ref<T>& ref, SceneObject* target, std::string_view typeName) {
+    ref.Reset();
+    if constexpr (std::is_base_of_v<Component, T>) {
+        for (const auto& c : target->components())
+            if (c->TypeName() == typeName)
+                if (T* t = dynamic_cast<T*>(c.get())) {
+                    ref.Reset(t);
+                    break;
+                }
+    }
+    return static_cast<bool>(ref);
+}
 // Writes a reference to `target` (an object or a component's object).
 void WriteObjectRef(const Object* target, const SceneObject* targetObject, Json& out, const WriteContext& w);
 const SceneObject* OwnerObjectOf(const Object* target);
@@ -448,10 +463,19 @@ struct Codec<Ref<T>> {
             return true;
         }
         if (!j.is_string()) return ctx.Error("expected a reference path"), false;
-        const std::string path = j.get<std::string>();
+        std::string path = j.get<std::string>();
+        // "path::Type": the component of that registered type on the object, where the field's
+        // type alone cannot tell two components of one object apart.
+        std::string typeName;
+        if (size_t sep = path.rfind("::"); sep != std::string::npos) {
+            typeName = path.substr(sep + 2);
+            path.resize(sep);
+        }
         SceneObject* target = ctx.resolve ? ctx.resolve(path, ctx.self, ctx.scope) : nullptr;
-        if (!target || !detail::BindRef(v, target)) {
-            ctx.Warning("unresolved reference \"" + path + "\"");
+        const bool bound = target && (typeName.empty() ? detail::BindRef(v, target)
+                                                       : detail::BindNamedRef(v, target, typeName));
+        if (!bound) {
+            ctx.Warning("unresolved reference \"" + j.get<std::string>() + "\"");
             v.Reset();
         }
         return true;

@@ -4,6 +4,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/detail/BoxRay.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -88,18 +89,35 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     btVector3 from, to;
     RayCallback(PhysicsWorldImpl* w, QueryFilter f, bool a, btVector3 fr, btVector3 t)
         : world(w), filter(f), all(a), from(fr), to(t) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, filter); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyMayPass(proxy, filter)) return false;
+        // A box of a static collider is tested here, exactly, and not by Bullet.
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o->getUserIndex() != detail::kProxyCollider ||
+            o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        btScalar fraction;
+        btVector3 normal;
+        if (detail::RayBox(*static_cast<const btBoxShape*>(o->getCollisionShape()), o->getWorldTransform(),
+                           from, to, fraction, normal) &&
+            fraction <= m_closestHitFraction)
+            const_cast<RayCallback*>(this)->Add(o, 0, fraction, normal);
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-        Collider* c = world->Resolve(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
-        if (!filter.Accepts(c)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
                           : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        btVector3 p = from.lerp(to, r.m_hitFraction);
-        Keep(hits, all, {c, FromBt(p), FromBt(n), r.m_hitFraction});
-        m_collisionObject = r.m_collisionObject;
-        if (!all) m_closestHitFraction = hits[0].fraction;
+        Add(r.m_collisionObject, ChildIndex(r.m_localShapeInfo), r.m_hitFraction, n);
         return m_closestHitFraction;
+    }
+    void Add(const btCollisionObject* o, int child, btScalar fraction, const btVector3& n) {
+        Collider* c = world->Resolve(o, child);
+        if (!filter.Accepts(c)) return;
+        btVector3 p = from.lerp(to, fraction);
+        Keep(hits, all, {c, FromBt(p), FromBt(n), fraction});
+        m_collisionObject = o;
+        if (!all) m_closestHitFraction = hits[0].fraction;
     }
 };
 

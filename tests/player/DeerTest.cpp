@@ -27,6 +27,8 @@
 #include "player/DeerStateBehaviours.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "player/humanform/DGrabChecker.h"
+#include "player/humanform/DHuman.h"
 #include "ui/MenuManager.h"
 
 namespace {
@@ -56,7 +58,10 @@ struct RecGrab : DGrabChecker {
     Calls& c;
     explicit RecGrab(Calls& calls) : c(calls) {}
     void GetButtonUp_Human() override { c.push_back("grab.release"); }
-    void GetButtonDown_Human() override { c.push_back("grab.human"); }
+    bool GetButtonDown_Human() override {
+        c.push_back("grab.human");
+        return false;
+    }
     void DontGrab() override { c.push_back("grab.dont"); }
 };
 struct RecHitbox : DHitbox {
@@ -75,10 +80,8 @@ struct RecCam : CamTargetController {
 };
 struct RecHuman : DHuman {
     Calls& c;
-    bool gesture = false;
     explicit RecHuman(Calls& calls) : c(calls) {}
     void Activate(bool on) override { c.push_back(on ? "human.on" : "human.off"); }
-    bool IsPlayingAnim() const override { return gesture; }
     void TriggerRoll() override { c.push_back("human.roll"); }
 };
 struct RecRider : DRider {
@@ -327,7 +330,7 @@ TEST_F(Deer, BecomeHumanDeerAndPhotoAcrossTheStates) {
     }
     // A greet or dance gesture keeps the human form.
     hub_->CurrentSTATE.Value(DSTATE::Human);
-    human_.gesture = true;
+    human_.IsPlayingAnim = true;
     hub_->BecomeDeerFrom(DSTATE::Human);
     EXPECT_EQ(hub_->CurrentSTATE.Value(), DSTATE::Human);
 }

@@ -144,3 +144,25 @@ TEST_F(Queries, AMovedChildColliderMovesOnItsBody) {
     ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, h, 10));
     EXPECT_EQ(h.gameObject, head);
 }
+
+// A ground slab hundreds of units wide: rays that start just above it find its top exactly,
+// wherever they are cast, and a turned box reports the face it enters.
+TEST_F(Queries, RaysFindAWideSlabExactlyAndAMissIsAMiss) {
+    Box("Slab", {0, -0.5f, 0}, {400, 1, 400});
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 from{-90 + 0.9f * i, 0.1f, 0.37f * i - 30};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(from, {0, -1, 0}, hit, 0.35f)) << i;
+        EXPECT_NEAR(hit.distance, 0.1f, 1e-4f) << i;
+        EXPECT_NEAR(hit.normal.y, 1, 1e-5f) << i;
+    }
+    EXPECT_FALSE(Physics::Raycast({0, 0.5f, 0}, {0, -1, 0}, 0.35f));   // too short
+    EXPECT_FALSE(Physics::Raycast({0, -0.2f, 0}, {0, -1, 0}, 0.35f));  // starts inside
+    SceneObject* turned = Box("Turned", {10, 2, 300}, {2, 2, 2});
+    turned->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 2, 290}, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f), 1e-3f);
+    EXPECT_NEAR(std::abs(hit.normal.x), std::sqrt(0.5f), 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-3f);
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
+#include "player/VorrelManager.h"
+#include "player/humanform/DGrabChecker.h"
+#include "player/humanform/DHuman.h"
+#include "player/humanform/ThirdPersonAbility.h"
+#include "player/humanform/ThirdPersonEngine.h"
+
+// The real city and the real input path: tests/fixtures/human-form.json holds H, walks the
+// figure to the steps, runs up them, jumps onto the ledge and off it, rolls, lets H go, takes
+// the katana with the next H press and lets it go with the last release. The greet and the
+// swings are called where the civilian sensor and the deer's attack call them.
+// ANTLER_HUMAN_SHOT=file.png@frame draws that frame of the run.
+TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana) {
+    engine::HostConfig config = TestHost::StartingOn("City");
+    if (const char* shot = std::getenv("ANTLER_HUMAN_SHOT")) {
+        const std::string at = shot;
+        config.renderBackend = 2;
+        config.screenshot = at.substr(0, at.find('@'));
+        config.screenshotFrame = std::atoi(at.substr(at.find('@') + 1).c_str());
+    }
+    TestHost t(config);
+    ASSERT_TRUE(t.StartFromBuildList());
+    const engine::Json* script = engine::Resources::LoadJson("human-form.json");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> errors;
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "human-form", errors));
+    ASSERT_TRUE(errors.empty());
+    VorrelManager* hub = VorrelManager::Instance();
+    ASSERT_NE(hub, nullptr);
+    DHuman* human = hub->DHumanScript.Get();
+    DGrabChecker* grab = hub->DGrabCheckerScript.Get();
+    ASSERT_TRUE(human && grab);
+    auto* tpe = human->owner()->GetComponent<Varnholt::ThirdPersonEngine>();
+    engine::Animator* animator = human->Animator();
+    engine::Rigidbody* body = human->Rigidbody();
+    engine::SceneObject* katana = engine::SceneObject::Find("Katana");
+    ASSERT_TRUE(tpe && katana);
+
+    std::set<std::string> abilities, states;
+    float walkSpeed = 0, runSpeed = 0, ledgeTop = 0;
+    bool gestureEnded = false, heldKatana = false;
+    const int last = std::getenv("ANTLER_HUMAN_SHOT") ? config.screenshotFrame + 1 : 960;
+    while (int(engine::Time::frameCount()) < last) {
+        t.Step();
+        const int f = int(engine::Time::frameCount());
+        if (Varnholt::ThirdPersonAbility* a = tpe->ActiveAbility()) abilities.insert(a->TypeName());
+        states.insert(std::string(animator->GetCurrentStateInfo(0).name()));
+        const engine::Vector3 v = body->velocity();
+        const float speed = engine::Vector3{v.x, 0, v.z}.Magnitude();
+        if (f == 70) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Human);
+            EXPECT_FALSE(body->isKinematic());
+        }
+        if (f == 200) walkSpeed = speed;
+        if (f > 230 && f < 392 && tpe->isGrounded) runSpeed = std::max(runSpeed, speed);
+        if (f == 370) ledgeTop = human->transform()->position().y;
+        if (f == 460) {
+            EXPECT_NEAR(human->transform()->position().y, 0, 0.05f);  // down from the ledge
+            EXPECT_TRUE(tpe->isGrounded);
+        }
+        if (f == 540) human->Greet();
+        if (f > 540 && f < 680 && !human->IsPlayingAnim) gestureEnded = true;
+        if (f == 700) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
+        }
+        if (f == 760) {
+            EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Human);
+            heldKatana = grab->CurrentGrabType == GrabType::Katana && grab->isGrabing;
+        }
+        if (f == 780 || f == 790 || f == 840) human->Attack();
+    }
+    EXPECT_GT(walkSpeed, 1.0f);
+    EXPECT_LT(walkSpeed, 3.0f);
+    EXPECT_GT(runSpeed, 5.0f);
+    EXPECT_NEAR(ledgeTop, 1.2f, 0.05f);
+    for (const char* a : {"Locomotion", "JumpAbility", "FallAbility", "RollAbility"})
+        EXPECT_TRUE(abilities.count(a)) << a;
+    for (const char* s : {"Grounded Move", "Air.Jump", "Air.Falling", "Roll", "Greet", "Sword"})
+        EXPECT_TRUE(states.count(s)) << s;
+    EXPECT_TRUE(gestureEnded);
+    EXPECT_TRUE(heldKatana);
+    // The last release: the deer again, the katana back on the ground.
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
+    EXPECT_FALSE(grab->isGrabing);
+    EXPECT_TRUE(katana->transform()->Find("Model")->owner()->activeSelf());
+}
