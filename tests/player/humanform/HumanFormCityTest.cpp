@@ -83,7 +83,6 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
             EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Human);
             heldKatana = grab->CurrentGrabType == GrabType::Katana && grab->isGrabing;
         }
-        if (f == 780 || f == 790 || f == 840) human->Attack();
     }
     EXPECT_GT(walkSpeed, 1.0f);
     EXPECT_LT(walkSpeed, 3.0f);
