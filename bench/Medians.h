@@ -42,6 +42,8 @@ private:
     std::map<std::string, std::map<std::string, double>> counters_;
 };
 
-inline double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : 0; }
+inline double Ratio(double a, double b) {
+    return a > 0 && b > 0 ? a / b : 0;
+}
 
 }  // namespace bench

@@ -10,7 +10,8 @@
 //
 // For instruction counts on a noisy machine, run one variant's steady frames under callgrind,
 // counting only inside MeasuredFrames:
-//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*' build/bench/bench/city_frame --profile nodraw 20
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*' build/bench/bench/city_frame --profile
+//   nodraw 20
 // (variants: nodraw, drawn, nodraw10, drawn10); divide the instructions by the frame count.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -44,10 +45,18 @@ void* operator new[](std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -63,7 +72,8 @@ struct Variant {
     bool drawn;
     int tiles;  // copies of the city's blocks
 };
-constexpr Variant kVariants[] = {{"nodraw", false, 1}, {"drawn", true, 1}, {"nodraw10", false, 10}, {"drawn10", true, 10}};
+constexpr Variant kVariants[] = {
+    {"nodraw", false, 1}, {"drawn", true, 1}, {"nodraw10", false, 10}, {"drawn10", true, 10}};
 
 // The City scene file with the children of its block group copied `tiles` times, each copy
 // shifted a whole city's width along x so the copies stand side by side.
@@ -78,7 +88,8 @@ Json CityScene(int tiles) {
             for (Json c : o["children"]) {
                 if (t > 0) {
                     Json& pos = c["transform"]["position"];
-                    if (pos.is_array() && !pos.empty()) pos[0] = pos[0].get<float>() + 120.0f * static_cast<float>(t);
+                    if (pos.is_array() && !pos.empty())
+                        pos[0] = pos[0].get<float>() + 120.0f * static_cast<float>(t);
                     c["name"] = c.value("name", "Building") + " tile " + std::to_string(t);
                 }
                 copies.push_back(std::move(c));
@@ -93,7 +104,8 @@ std::unique_ptr<Host> MakeCity(const Variant& v) {
     HostConfig cfg;
     cfg.mute = true;
     cfg.dataDir = "/tmp/antler-bench";
-    cfg.renderBackend = static_cast<int>(v.drawn ? engine::RenderBackendKind::Offscreen : engine::RenderBackendKind::None);
+    cfg.renderBackend =
+        static_cast<int>(v.drawn ? engine::RenderBackendKind::Offscreen : engine::RenderBackendKind::None);
     auto host = std::make_unique<Host>(cfg);
     host->StartWithScene(CityScene(v.tiles), "City");
     return host;
@@ -190,14 +202,20 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     City(kVariants[0]).host.reset();
     auto real = [&](const char* n) { return r.Real(std::string("SteadyFrame_") + n); };
-    std::printf("city frame: %.3f ms drawn, %.3f ms not drawn; 10x buildings: %.3f ms drawn, %.3f ms not drawn\n",
-                real("drawn"), real("nodraw"), real("drawn10"), real("nodraw10"));
-    std::printf("city allocations per steady frame: %.1f drawn, %.1f not drawn, 10x: %.1f drawn, %.1f not drawn (target 0)\n",
-                r.Counter("SteadyFrame_drawn", "allocs_per_frame"), r.Counter("SteadyFrame_nodraw", "allocs_per_frame"),
-                r.Counter("SteadyFrame_drawn10", "allocs_per_frame"), r.Counter("SteadyFrame_nodraw10", "allocs_per_frame"));
+    std::printf(
+        "city frame: %.3f ms drawn, %.3f ms not drawn; 10x buildings: %.3f ms drawn, %.3f ms not drawn\n",
+        real("drawn"), real("nodraw"), real("drawn10"), real("nodraw10"));
+    std::printf(
+        "city allocations per steady frame: %.1f drawn, %.1f not drawn, 10x: %.1f drawn, %.1f not drawn "
+        "(target 0)\n",
+        r.Counter("SteadyFrame_drawn", "allocs_per_frame"),
+        r.Counter("SteadyFrame_nodraw", "allocs_per_frame"),
+        r.Counter("SteadyFrame_drawn10", "allocs_per_frame"),
+        r.Counter("SteadyFrame_nodraw10", "allocs_per_frame"));
     std::printf("city 10x buildings against 1x, not drawn: ratio %.2f (target <= 1.50)\n",
                 bench::Ratio(real("nodraw10"), real("nodraw")));
-    std::printf("city first frame against a steady frame, drawn: %.3f ms vs %.3f ms, ratio %.2f (target <= 2.00)\n",
-                r.Real("FirstFrame_drawn"), real("drawn"), bench::Ratio(r.Real("FirstFrame_drawn"), real("drawn")));
+    std::printf(
+        "city first frame against a steady frame, drawn: %.3f ms vs %.3f ms, ratio %.2f (target <= 2.00)\n",
+        r.Real("FirstFrame_drawn"), real("drawn"), bench::Ratio(r.Real("FirstFrame_drawn"), real("drawn")));
     return 0;
 }

@@ -46,6 +46,7 @@ public:
     ~RenderModule() override;
 
     const char* Name() const override { return "render"; }
+    void OnStart() override;  // the first scene is in: its shaders, meshes and textures are made ready
     void Render() override;
     void EndFrame() override;
     void OnShutdown() override;
@@ -76,6 +77,7 @@ private:
     RenderBackendKind kind_;
     std::string failure_;
     std::unique_ptr<detail::GlRenderer> gl_;
+    int sceneLoadedToken_ = -1;
     RenderStats stats_;
     bool instancing_ = true;
     std::string framePath_;

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
@@ -415,7 +416,8 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& p, const CameraDraws& 
 
 // False when the variant does not build: the draw is left out.
 bool GlRenderer::Impl::UseMaterial(const CameraDraws& cam, const Material& m, bool pointLit) {
-    std::shared_ptr<Texture> tex = m.mainTexture();
+    const Material::Resolved& values = m.resolved();
+    const std::shared_ptr<Texture>& tex = values.mainTexture;
     unsigned key = (list.instancing ? kInstanced : 0u) | (tex ? kTextured : 0u);
     key |= m.unlit ? kUnlit : (pointLit ? kPointLights : 0u) | (list.settings.fog ? kFog : 0u);
     LitProgram* want = &Lit(key);
@@ -428,11 +430,11 @@ bool GlRenderer::Impl::UseMaterial(const CameraDraws& cam, const Material& m, bo
             SetFrameUniforms(*want, cam);
         }
     }
-    Color c = m.color();
+    const Color& c = values.color;
     glUniform4f(program->uColor, c.r, c.g, c.b, c.a);
-    Vector4 st = m.GetVector("_MainTex_ST");
+    const Vector4& st = values.mainTextureST;
     glUniform4f(program->uTexST, st.x, st.y, st.z, st.w);
-    Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0};
+    const Color& e = values.emission;
     glUniform3f(program->uEmission, e.r, e.g, e.b);
     if (tex) glBindTexture(GL_TEXTURE_2D, TextureId(tex));
     return true;
@@ -526,6 +528,33 @@ void GlRenderer::Impl::DrawLines(GLenum mode, const std::vector<LineVertex>& ver
                  GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
     ++stats.drawCalls;
+}
+
+void GlRenderer::PrepareScene(bool instancing) {
+    Impl& g = *impl_;
+    bool points = false;
+    for (const Light* l : Light::allLights())
+        if (l->isActiveAndEnabled() && l->type != LightType::Directional) points = true;
+    const bool fog = RenderSettings::Get().fog;
+    auto prepare = [&](const Material& m) {
+        const Material::Resolved& values = m.resolved();
+        unsigned key = (instancing ? kInstanced : 0u) | (values.mainTexture ? kTextured : 0u);
+        if (m.unlit) {
+            g.Lit(key | kUnlit);
+        } else {
+            g.Lit(key | (fog ? kFog : 0u));
+            if (points) g.Lit(key | kPointLights | (fog ? kFog : 0u));
+        }
+        if (values.mainTexture) g.TextureId(values.mainTexture);
+    };
+    const Material missing;  // lit and untextured, as the stand-in for a missing material
+    for (const MeshRenderer* r : MeshRenderer::allRenderers()) {
+        const MeshFilter* f = r->filter();
+        if (!f || !f->sharedMesh()) continue;
+        if (!g.Uploaded(*f->sharedMesh())) g.Upload(f->sharedMesh());
+        if (r->sharedMaterials().empty()) prepare(missing);
+        for (const auto& m : r->sharedMaterials()) prepare(m ? *m : missing);
+    }
 }
 
 void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
