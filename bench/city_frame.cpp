@@ -13,8 +13,10 @@
 //   valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*' build/bench/bench/city_frame --profile
 //   nodraw 20
 // (variants: nodraw, drawn, nodraw10, drawn10); divide the instructions by the frame count.
+// `--trace-allocations VARIANT FRAMES` prints a call stack for each allocation of those frames.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
+#include <execinfo.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -33,15 +35,28 @@
 
 namespace {
 std::atomic<long> g_allocations{0};
+bool g_trace = false;
+
+void Trace() {
+    if (!g_trace) return;
+    g_trace = false;  // backtrace may allocate itself
+    void* frames[24];
+    int n = backtrace(frames, 24);
+    std::fputs("-- allocation\n", stderr);
+    backtrace_symbols_fd(frames, n, 2);
+    g_trace = true;
+}
 }  // namespace
 
 void* operator new(std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    Trace();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -175,12 +190,14 @@ void Register() {
         ->Unit(benchmark::kMillisecond);
 }
 
-int Profile(const char* name, int frames) {
+int Profile(const char* name, int frames, bool trace) {
     for (const Variant& v : kVariants)
         if (std::strcmp(v.name, name) == 0) {
             Host& host = *City(v).host;
             long before = g_allocations.load();
+            g_trace = trace;
             MeasuredFrames(host, frames);
+            g_trace = false;
             std::printf("%s: %d frames, %.1f allocations per frame\n", name, frames,
                         static_cast<double>(g_allocations.load() - before) / frames);
             City(v).host.reset();
@@ -194,7 +211,10 @@ int Profile(const char* name, int frames) {
 
 int main(int argc, char** argv) {
     RegisterGame();
-    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) return Profile(argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0)
+        return Profile(argv[2], std::atoi(argv[3]), false);
+    if (argc == 4 && std::strcmp(argv[1], "--trace-allocations") == 0)
+        return Profile(argv[2], std::atoi(argv[3]), true);
     benchmark::Initialize(&argc, argv);
     Register();
     bench::MedianReporter r;

@@ -17,10 +17,10 @@
 #include <memory>
 #include <vector>
 
+#include "Medians.h"
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "Medians.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsModule.h"
@@ -46,7 +46,8 @@ Layout MakeLayout(bool falling) {
         l.boxes.emplace_back((i % kGrid) * kSpacing, 0.5f, (i / kGrid) * kSpacing);
     if (falling)
         for (int i = 0; i < kSpheres; ++i)
-            l.spheres.emplace_back((i * 7 % kGrid) * kSpacing + 0.3f, 40.0f + i * 0.1f, (i * 13 % kGrid) * kSpacing + 0.3f);
+            l.spheres.emplace_back((i * 7 % kGrid) * kSpacing + 0.3f, 40.0f + i * 0.1f,
+                                   (i * 13 % kGrid) * kSpacing + 0.3f);
     return l;
 }
 
@@ -58,6 +59,16 @@ const float kRestitution = std::sqrt(std::clamp(engine::PhysicMaterial{}.bouncin
 float AngularDamping() {
     float drag = 0.05f;
     return std::clamp(1.0f - std::pow(1.0f + drag * kDt, -1.0f / kDt), 0.0f, 1.0f);
+}
+
+// The timed steps, apart so that callgrind can count them alone:
+//   valgrind --tool=callgrind --toggle-collect='*TimedStep*' physics_step --benchmark_filter=OursResting
+[[gnu::noinline]] void BareTimedStep(btDiscreteDynamicsWorld& world) {
+    world.stepSimulation(kDt, 0, kDt);
+}
+[[gnu::noinline]] void OurTimedStep(engine::PhysicsModule& physics) {
+    physics.Simulate(kDt);
+    physics.AfterSimulate();
 }
 
 void BareBullet(benchmark::State& state, bool falling) {
@@ -107,7 +118,7 @@ void BareBullet(benchmark::State& state, bool falling) {
 
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        world.stepSimulation(kDt, 0, kDt);
+        BareTimedStep(world);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     for (auto& b : bodies) world.removeRigidBody(b.get());
@@ -125,7 +136,9 @@ void OurModule(benchmark::State& state, bool falling) {
     auto* ground = engine::SceneObject::Create("Ground");
     ground->transform()->SetPosition({55, -0.5f, 55});
     ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-    auto place = [](engine::SceneObject* o, const btVector3& p) { o->transform()->SetPosition({p.x(), p.y(), p.z()}); };
+    auto place = [](engine::SceneObject* o, const btVector3& p) {
+        o->transform()->SetPosition({p.x(), p.y(), p.z()});
+    };
     for (auto& p : l.boxes) {
         auto* o = engine::SceneObject::Create("Box");
         place(o, p);
@@ -144,20 +157,31 @@ void OurModule(benchmark::State& state, bool falling) {
     }
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
-        physics->Simulate(kDt);
-        physics->AfterSimulate();
+        OurTimedStep(*physics);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     state.counters["bodies"] = physics->bodyCount();
 }
 
-void BareResting(benchmark::State& s) { BareBullet(s, false); }
-void OursResting(benchmark::State& s) { OurModule(s, false); }
-void BareFalling(benchmark::State& s) { BareBullet(s, true); }
-void OursFalling(benchmark::State& s) { OurModule(s, true); }
+void BareResting(benchmark::State& s) {
+    BareBullet(s, false);
+}
+void OursResting(benchmark::State& s) {
+    OurModule(s, false);
+}
+void BareFalling(benchmark::State& s) {
+    BareBullet(s, true);
+}
+void OursFalling(benchmark::State& s) {
+    OurModule(s, true);
+}
 
-#define STEP_BENCH(f) \
-    BENCHMARK(f)->Iterations(kMeasuredSteps)->Repetitions(bench::kRepetitions)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define STEP_BENCH(f)                      \
+    BENCHMARK(f)                           \
+        ->Iterations(kMeasuredSteps)       \
+        ->Repetitions(bench::kRepetitions) \
+        ->UseManualTime()                  \
+        ->Unit(benchmark::kMillisecond)
 STEP_BENCH(BareResting);
 STEP_BENCH(OursResting);
 STEP_BENCH(BareFalling);
@@ -171,8 +195,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
     auto line = [&](const char* what, const char* ours, const char* bare, const char* target) {
-        std::printf("physics_step %s: ours %.3f ms, bare Bullet %.3f ms per step, ratio %.2f (target <= %s)\n", what,
-                    r.Real(ours), r.Real(bare), bench::Ratio(r.Real(ours), r.Real(bare)), target);
+        std::printf(
+            "physics_step %s: ours %.3f ms, bare Bullet %.3f ms per step, ratio %.2f (target <= %s)\n", what,
+            r.Real(ours), r.Real(bare), bench::Ratio(r.Real(ours), r.Real(bare)), target);
     };
     line("resting 3,000 boxes", "OursResting", "BareResting", "1.20");
     line("falling pile", "OursFalling", "BareFalling", "1.10");

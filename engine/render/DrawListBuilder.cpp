@@ -90,8 +90,11 @@ void DrawListBuilder::GatherFrame(DrawList& out) {
     cameras_.clear();
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Lowest depth first, ties in list order: an insertion sort, stable and without the
+    // buffer a stable sort takes (there are a few cameras).
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     GatherLights(out);
     out.settings = RenderSettings::Get();
     GatherMatrices(out);

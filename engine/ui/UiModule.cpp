@@ -119,7 +119,8 @@ const std::vector<UiModule::Entry>& UiModule::Layout() {
         const Camera* cam = c->drawingCamera();
         return std::make_tuple(cam ? 0 : 1, cam ? cam->depth : 0.0f, c->sortingOrder);
     };
-    std::stable_sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
+    // A total order (handles are unique), so the plain sort needs no buffer.
+    std::sort(roots.begin(), roots.end(), [&](const Canvas* a, const Canvas* b) {
         if (key(a) != key(b)) return key(a) < key(b);
         return a->owner()->HandleIndex() < b->owner()->HandleIndex();
     });
