@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -76,6 +77,13 @@ public:
     // Bumped by every change of this transform or an ancestor (for modules that mirror poses).
     uint64_t poseVersion() const;
 
+    // For a module that mirrors poses and wants only the moved ones: a watched transform is
+    // listed, once, in its context's moved list whenever it or an ancestor changes.
+    // TakeMoved hands the list over (every transform in it brought up to date).
+    void SetWatched(bool watched);
+    static void TakeMoved(std::vector<Transform*>& out);
+    ~Transform() override;
+
 private:
     friend class SceneObject;
     friend class SceneBuilder;
@@ -92,6 +100,8 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t poseVersion_ = 0;
+    bool watched_ = false;
+    bool queued_ = false;  // in the moved list
 };
 
 }  // namespace engine
