@@ -101,6 +101,10 @@ void RenderModule::OnStart() {
         });
 }
 
+void RenderModule::DrawUnseen() {
+    if (gl_) gl_->DrawUnseen(instancing_);
+}
+
 void RenderModule::Render() {
     StretchSegment::ApplyAll();
     if (gl_) gl_->DrawFrame(instancing_, stats_);

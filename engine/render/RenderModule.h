@@ -47,6 +47,9 @@ public:
 
     const char* Name() const override { return "render"; }
     void OnStart() override;  // the first scene is in: its shaders, meshes and textures are made ready
+    // Draws the loaded scene once, unseen, so its first shown frame builds nothing (the UI
+    // module calls it once the overlay of the first scene is filled).
+    void DrawUnseen();
     void Render() override;
     void EndFrame() override;
     void OnShutdown() override;

@@ -168,12 +168,12 @@ const UiMesh& UiModule::MeshOf(const Entry& e) {
 }
 
 void UiModule::OnStart() {
-    // Glyphs are drawn into the font atlases as texts first need them: do it with the load,
-    // not in the first frame.
+    // With the load, not in the first frame: glyphs drawn into the font atlases, the meshes
+    // built, and one unseen frame drawn with them.
     RenderModule* rm = RenderModule::Current();
     if (!rm || !rm->ok()) return;
-    for (Selectable* s : Selectable::allSelectables()) s->RefreshTint();
-    for (const Entry& e : Layout()) MeshOf(e);
+    Render();
+    rm->DrawUnseen();
 }
 
 void UiModule::PollInput() {

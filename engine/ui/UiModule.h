@@ -24,7 +24,7 @@ public:
     UiModule();
     ~UiModule() override;
     const char* Name() const override { return "ui"; }
-    void OnStart() override;  // lays the first scene's interface out and builds its meshes
+    void OnStart() override;  // readies the first scene's interface for drawing (see the .cpp)
     void PollInput() override;
     void Render() override;
     void OnShutdown() override;

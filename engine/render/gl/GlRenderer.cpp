@@ -557,6 +557,12 @@ void GlRenderer::PrepareScene(bool instancing) {
     }
 }
 
+void GlRenderer::DrawUnseen(bool instancing) {
+    RenderStats unused;
+    DrawFrame(instancing, unused);
+    glFinish();
+}
+
 void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {
     Impl& g = *impl_;
     stats = {};
