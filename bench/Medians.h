@@ -46,4 +46,19 @@ inline double Ratio(double a, double b) {
     return a > 0 && b > 0 ? a / b : 0;
 }
 
+// Initialises Google Benchmark with the repetitions of different benchmarks interleaved in a
+// random order (unless the command line says otherwise), so a slow spell of the shared machine
+// falls on the project and its baseline alike.
+inline void InitializeInterleaved(int* argc, char** argv) {
+    static std::vector<char*> args;
+    static char flag[] = "--benchmark_enable_random_interleaving=true";
+    args.assign(argv, argv + *argc);
+    bool given = false;
+    for (char* a : args) given = given || std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+    if (!given) args.insert(args.begin() + 1, flag);
+    int n = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&n, args.data());
+}
+
 }  // namespace bench

@@ -190,7 +190,7 @@ STEP_BENCH(OursFalling);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::InitializeInterleaved(&argc, argv);
     bench::MedianReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();

@@ -254,7 +254,7 @@ BENCHMARK(BM_RawGlInstanced)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repet
 BENCHMARK(BM_CityFrameOneCallPerBox)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    bench::InitializeInterleaved(&argc, argv);
     bench::MedianReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
