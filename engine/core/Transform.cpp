@@ -24,11 +24,11 @@ Transform::~Transform() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-void Transform::SetWatched(bool watched) {
-    watched_ = watched;
+void Transform::SetWatched(void* tag) {
+    watchTag_ = tag;
     // Up to date now: from here on every change of it or above it reaches MarkDirty here,
     // since a transform that is not dirty passes the mark on to its children.
-    if (watched) Refresh();
+    if (tag) Refresh();
 }
 
 void Transform::TakeMoved(std::vector<Transform*>& out) {
@@ -43,7 +43,7 @@ void Transform::TakeMoved(std::vector<Transform*>& out) {
 
 void Transform::MarkDirty() {
     poseVersion_ = ++Context::Current().Get<PoseClock>().ticks;
-    if (watched_ && !queued_) {
+    if (watchTag_ && !queued_) {
         queued_ = true;
         Context::Current().Get<MovedList>().moved.push_back(this);
     }

@@ -79,8 +79,10 @@ public:
 
     // For a module that mirrors poses and wants only the moved ones: a watched transform is
     // listed, once, in its context's moved list whenever it or an ancestor changes.
-    // TakeMoved hands the list over (every transform in it brought up to date).
-    void SetWatched(bool watched);
+    // TakeMoved hands the list over (every transform in it brought up to date). The watcher's
+    // tag (null: not watched) comes back with watchTag(), so it needs no lookup.
+    void SetWatched(void* tag);
+    void* watchTag() const { return watchTag_; }
     static void TakeMoved(std::vector<Transform*>& out);
     ~Transform() override;
 
@@ -100,7 +102,7 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t poseVersion_ = 0;
-    bool watched_ = false;
+    void* watchTag_ = nullptr;
     bool queued_ = false;  // in the moved list
 };
 

@@ -86,7 +86,7 @@ void PhysicsWorldImpl::Shutdown() {
     dirtyColliders_.clear();
     pairs_.clear();
     for (auto& [t, w] : watched_)
-        if (Transform* alive = w.ref.Get()) alive->SetWatched(false);
+        if (Transform* alive = w->ref.Get()) alive->SetWatched(nullptr);
     watched_.clear();
 }
 
@@ -137,10 +137,10 @@ void PhysicsWorldImpl::PushEverything() {
 void PhysicsWorldImpl::PushMoved() {
     bool anyBody = pendingMoves_;
     for (Transform* t : moved_) {
-        auto it = watched_.find(t);
-        if (it == watched_.end()) continue;
-        for (ColliderState* s : it->second.colliders) FollowCollider(*s, s->body == nullptr);
-        for (BodyState* b : it->second.bodies) {
+        const Watch* w = static_cast<const Watch*>(t->watchTag());
+        if (!w) continue;
+        for (ColliderState* s : w->colliders) FollowCollider(*s, s->body == nullptr);
+        for (BodyState* b : w->bodies) {
             b->pushMark = true;
             anyBody = true;
         }
@@ -157,11 +157,13 @@ void PhysicsWorldImpl::PushMoved() {
 
 void PhysicsWorldImpl::WatchTransform(Transform* t, ColliderState* s, BodyState* b) {
     if (!t) return;
-    Watch& w = watched_[t];
-    if (!w.ref) {
-        w.ref.Reset(t);
-        t->SetWatched(true);
+    std::unique_ptr<Watch>& slot = watched_[t];
+    if (!slot) {
+        slot = std::make_unique<Watch>();
+        slot->ref.Reset(t);
+        t->SetWatched(slot.get());
     }
+    Watch& w = *slot;
     if (s) w.colliders.push_back(s);
     if (b && std::find(w.bodies.begin(), w.bodies.end(), b) == w.bodies.end()) w.bodies.push_back(b);
 }
@@ -169,7 +171,7 @@ void PhysicsWorldImpl::WatchTransform(Transform* t, ColliderState* s, BodyState*
 void PhysicsWorldImpl::RebuildWatches() {
     watchStale_ = false;
     for (auto& [t, w] : watched_)
-        if (Transform* alive = w.ref.Get()) alive->SetWatched(false);
+        if (Transform* alive = w->ref.Get()) alive->SetWatched(nullptr);
     watched_.clear();
     for (ColliderState* s : statics_)
         if (s->collider) WatchTransform(s->collider->transform(), s, nullptr);

@@ -300,7 +300,7 @@ private:
         std::vector<ColliderState*> colliders;  // statics and attached triggers
         std::vector<BodyState*> bodies;         // its own body, or the body a solid belongs to
     };
-    std::unordered_map<const Transform*, Watch> watched_;
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watched_;  // each is its transform's tag
     bool watchStale_ = true;
     bool pendingMoves_ = false;
     uint64_t layerChanges_ = 0;
