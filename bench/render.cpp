@@ -1,9 +1,15 @@
 // A city frame offscreen at 1280x720 on whatever GL the machine has (Mesa's software
 // rasteriser in CI): 5,000 static boxes in 10 materials, drawn by the renderer's own path
-// (frustum and occlusion culling, depth bands, instancing), against the same frame (same
-// shader, view and frustum test) drawn with one draw call and one model-matrix uniform per box
-// in scene order. The summary prints both ratios.
+// (frustum and occlusion culling, depth bands, instancing). Two comparisons, each from the
+// medians of the repetitions:
+// - against raw GL on the same context: the same lit shader variant, view, lights and
+//   picture size, every box drawn with one instanced call per material from matrices
+//   uploaded once (what a hand-written renderer of this static scene would do), finished
+//   with glFinish as the offscreen frame is; the engine culls, so it should take no longer;
+// - against the engine's own one-call-per-box path (same shader, view and frustum test, one
+//   model-matrix uniform per box in scene order), for the draw-call count.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,7 +24,10 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderModule.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/GlShaders.h"
 #include "framework/Game.h"
+#include "Medians.h"
 
 using namespace engine;
 
@@ -30,6 +39,10 @@ constexpr int kMaterials = 10;
 struct City {
     std::unique_ptr<Host> host;
     RenderModule* render = nullptr;
+    std::shared_ptr<Material> mats[kMaterials];
+    std::vector<SceneObject*> boxes;
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
 };
 
 City& TheCity() {
@@ -45,7 +58,7 @@ City& TheCity() {
         c.host = std::make_unique<Host>(cfg);
         c.render = c.host->GetModule<RenderModule>();
         c.host->StartWithScene(Json::parse(R"({"objects": []})"), "Bench");
-        std::shared_ptr<Material> mats[kMaterials];
+        auto& mats = c.mats;
         for (int i = 0; i < kMaterials; ++i)
             mats[i] = Material::OfColor({0.3f + 0.07f * i, 0.5f, 0.9f - 0.06f * i, 1});
         auto cube = Mesh::Find("Cube");
@@ -58,22 +71,21 @@ City& TheCity() {
             o->transform()->SetLocalScale({3, h, 3});
             o->AddComponent<MeshFilter>()->SetSharedMesh(cube);
             o->AddComponent<MeshRenderer>()->SetSharedMaterial(mats[i % kMaterials]);
+            c.boxes.push_back(o);
         }
         SceneObject* cam = SceneObject::Create("Main Camera");
         cam->SetTag("MainCamera");
         cam->transform()->SetLocalPosition({0, 40, -40});
         cam->transform()->SetEulerAngles({30, 0, 0});
-        cam->AddComponent<Camera>()->farClipPlane = 600;
+        c.camera = cam->AddComponent<Camera>();
+        c.camera->farClipPlane = 600;
         SceneObject* sun = SceneObject::Create("Sun");
         sun->transform()->SetEulerAngles({50, -30, 0});
-        sun->AddComponent<Light>();
+        c.sun = sun->AddComponent<Light>();
         return c;
     }();
     return city;
 }
-
-double g_fps[2] = {0, 0};
-double g_calls[2] = {0, 0};
 
 void Frame(benchmark::State& state, bool instancing) {
     City& c = TheCity();
@@ -83,33 +95,183 @@ void Frame(benchmark::State& state, bool instancing) {
     }
     c.render->SetInstancing(instancing);
     c.host->Step();  // uploads and warms up outside the timing
-    auto start = std::chrono::steady_clock::now();
     for (auto _ : state) c.host->Step();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    int calls = c.render->stats().drawCalls;
-    state.counters["draw_calls"] = calls;
+    state.counters["draw_calls"] = c.render->stats().drawCalls;
     state.counters["boxes_drawn"] = c.render->stats().instances;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    int k = instancing ? 0 : 1;
-    g_calls[k] = calls;
-    g_fps[k] = static_cast<double>(state.iterations()) / std::max(seconds, 1e-9);
 }
 
 void BM_CityFrameBatched(benchmark::State& state) { Frame(state, true); }
 void BM_CityFrameOneCallPerBox(benchmark::State& state) { Frame(state, false); }
 
+// The same boxes drawn by hand on the engine's context, into a target of the same size.
+struct RawGl {
+    bool ready = false;
+    detail::LitProgram program;
+    GLuint fbo = 0, color = 0, depth = 0, vbo = 0, ebo = 0, instances = 0;
+    GLuint vao[kMaterials] = {};
+    GLsizei indexCount = 0;
+    int perMaterial[kMaterials] = {};
+
+    bool Init(City& c, std::string& error) {
+        unsigned key = detail::kInstanced | (RenderSettings::Get().fog ? detail::kFog : 0u);
+        if (!detail::LinkLit(key, program, error)) return false;
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 1280, 720);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 1280, 720);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            error = "incomplete framebuffer";
+            return false;
+        }
+        auto cube = Mesh::Find("Cube");
+        std::vector<float> verts;
+        for (size_t i = 0; i < cube->vertices().size(); ++i) {
+            Vector3 v = cube->vertices()[i], n = cube->normals()[i];
+            Vector2 t = cube->uv()[i];
+            verts.insert(verts.end(), {v.x, v.y, v.z, n.x, n.y, n.z, t.x, t.y});
+        }
+        const auto& idx = cube->GetTriangles(0);
+        indexCount = static_cast<GLsizei>(idx.size());
+        // Matrices grouped by material, uploaded once: the boxes never move.
+        std::vector<float> matrices;
+        for (int m = 0; m < kMaterials; ++m)
+            for (size_t i = m; i < c.boxes.size(); i += kMaterials) {
+                const Matrix4x4& w = c.boxes[i]->transform()->localToWorldMatrix();
+                for (int col = 0; col < 4; ++col)
+                    for (int row = 0; row < 4; ++row) matrices.push_back(w.m[col][row]);
+                ++perMaterial[m];
+            }
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &ebo);
+        glGenBuffers(1, &instances);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * 4), matrices.data(), GL_STATIC_DRAW);
+        glGenVertexArrays(kMaterials, vao);
+        size_t first = 0;
+        for (int m = 0; m < kMaterials; ++m) {
+            glBindVertexArray(vao[m]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+            if (m == 0)
+                glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(),
+                             GL_STATIC_DRAW);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            for (int a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+            glBindBuffer(GL_ARRAY_BUFFER, instances);
+            for (int k = 0; k < 4; ++k) {
+                glEnableVertexAttribArray(3 + k);
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(first * 64 + k * 16));
+                glVertexAttribDivisor(3 + k, 1);
+            }
+            first += static_cast<size_t>(perMaterial[m]);
+        }
+        glBindVertexArray(0);
+        ready = glGetError() == GL_NO_ERROR;
+        if (!ready) error = "GL error while setting up";
+        return ready;
+    }
+
+    void Draw(const City& c) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, 1280, 720);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        Color bg = c.camera->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFrontFace(GL_CW);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glDisable(GL_BLEND);
+        glUseProgram(program.id);
+        Projective vp = c.camera->projectionMatrix() * Projective::From(c.camera->worldToCameraMatrix());
+        float m[16];
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) m[col * 4 + row] = vp.m[col][row];
+        const RenderSettingsState& rs = RenderSettings::Get();
+        Vector3 sunDir = c.sun->transform()->forward();
+        Vector3 camPos = c.camera->transform()->position();
+        float none[16] = {};
+        glUniformMatrix4fv(program.uViewProj, 1, GL_FALSE, m);
+        glUniform3f(program.uAmbient, rs.ambientLight.r, rs.ambientLight.g, rs.ambientLight.b);
+        glUniform3f(program.uSunDir, sunDir.x, sunDir.y, sunDir.z);
+        glUniform3f(program.uSunColor, c.sun->color.r * c.sun->intensity, c.sun->color.g * c.sun->intensity,
+                    c.sun->color.b * c.sun->intensity);
+        glUniform1i(program.uPointCount, 0);
+        glUniform4fv(program.uPointPos, 4, none);
+        glUniform3fv(program.uPointColor, 4, none);
+        glUniform3f(program.uFogColor, rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        glUniform2f(program.uFogRange, rs.fogStartDistance, rs.fogEndDistance);
+        glUniform3f(program.uCamPos, camPos.x, camPos.y, camPos.z);
+        glUniform1i(program.uTex, 0);
+        glUniform4f(program.uTexST, 1, 1, 0, 0);
+        glUniform3f(program.uEmission, 0, 0, 0);
+        for (int k = 0; k < kMaterials; ++k) {
+            Color col = c.mats[k]->color();
+            glUniform4f(program.uColor, col.r, col.g, col.b, col.a);
+            glBindVertexArray(vao[k]);
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, perMaterial[k]);
+        }
+        glBindVertexArray(0);
+        glFinish();
+    }
+};
+
+void BM_RawGlInstanced(benchmark::State& state) {
+    City& c = TheCity();
+    if (!c.render->ok()) {
+        state.SkipWithError(("no offscreen GL: " + c.render->failure()).c_str());
+        return;
+    }
+    static RawGl raw;
+    std::string error;
+    if (!raw.ready && !raw.Init(c, error)) {
+        state.SkipWithError(("raw GL: " + error).c_str());
+        return;
+    }
+    raw.Draw(c);  // warm up outside the timing
+    for (auto _ : state) raw.Draw(c);
+    state.counters["draw_calls"] = kMaterials;
+    state.counters["boxes_drawn"] = kBoxes;
+}
+
 }  // namespace
 
-BENCHMARK(BM_CityFrameBatched)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_CityFrameOneCallPerBox)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_CityFrameBatched)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_RawGlInstanced)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_CityFrameOneCallPerBox)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::InitializeInterleaved(&argc, argv);
+    bench::MedianReporter r;
+    benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
-    if (g_fps[0] > 0 && g_fps[1] > 0 && g_calls[0] > 0)
-        std::printf("batched against one call per box: %.1fx fewer draw calls (%g vs %g), %.2fx the frame rate (%.1f vs %.1f fps)\n",
-                    g_calls[1] / g_calls[0], g_calls[0], g_calls[1], g_fps[0] / g_fps[1], g_fps[0], g_fps[1]);
+    const char* engine = "BM_CityFrameBatched";
+    const char* raw = "BM_RawGlInstanced";
+    const char* perBox = "BM_CityFrameOneCallPerBox";
+    if (r.Real(engine) > 0 && r.Real(raw) > 0)
+        std::printf("render against raw GL instanced: frame time %.3f ms vs %.3f ms, ratio %.2f; CPU time %.3f ms vs "
+                    "%.3f ms, ratio %.2f (targets <= 1.00); draw calls %g vs %g, boxes drawn %g vs %g\n",
+                    r.Real(engine), r.Real(raw), bench::Ratio(r.Real(engine), r.Real(raw)), r.Cpu(engine), r.Cpu(raw),
+                    bench::Ratio(r.Cpu(engine), r.Cpu(raw)), r.Counter(engine, "draw_calls"),
+                    r.Counter(raw, "draw_calls"), r.Counter(engine, "boxes_drawn"), r.Counter(raw, "boxes_drawn"));
+    if (r.Real(engine) > 0 && r.Real(perBox) > 0)
+        std::printf("batched against one call per box: %.1fx fewer draw calls (%g vs %g), %.2fx the frame rate\n",
+                    bench::Ratio(r.Counter(perBox, "draw_calls"), r.Counter(engine, "draw_calls")),
+                    r.Counter(engine, "draw_calls"), r.Counter(perBox, "draw_calls"),
+                    bench::Ratio(r.Real(perBox), r.Real(engine)));
     // Both paths must show the same picture, or the comparison means nothing.
     if (City& c = TheCity(); c.render->ok()) {
         std::vector<uint8_t> px[2];

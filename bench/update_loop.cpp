@@ -1,6 +1,6 @@
 // The update loop's per-frame walk over 10,000 components in buckets 0-3, against a plain loop
 // over a vector of pointers to the same components making one virtual call each. Prints ns per component for both,
-// their ratio (target: at most 1.5) and the allocations made per walked frame (target: 0).
+// their ratio from the medians of the repetitions (target: at most 1.5) and the allocations made per walked frame (target: 0).
 // Counting allocations replaces the global operator new and delete in this program; GCC's
 // new/delete pairing check cannot see through that.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Medians.h"
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -105,28 +106,18 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 
-BENCHMARK(BM_UpdateManagerWalk)->MinTime(0.5);
-BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.5);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                nsPerComponent[r.benchmark_name()] = r.GetAdjustedRealTime() / kComponents;
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nsPerComponent;
-};
+BENCHMARK(BM_UpdateManagerWalk)->MinTime(0.2)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_PlainVirtualLoop)->MinTime(0.2)->Repetitions(bench::kRepetitions);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::InitializeInterleaved(&argc, argv);
+    bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double walk = reporter.nsPerComponent["BM_UpdateManagerWalk/min_time:0.500"];
-    double plain = reporter.nsPerComponent["BM_PlainVirtualLoop/min_time:0.500"];
+    // Medians of the time per walked frame (ns), per component.
+    double walk = reporter.Real("BM_UpdateManagerWalk") / kComponents;
+    double plain = reporter.Real("BM_PlainVirtualLoop") / kComponents;
     if (walk > 0 && plain > 0) {
         std::printf("update loop: %.3f ns per component, plain virtual loop: %.3f ns, ratio %.2f (target <= 1.5)\n",
                     walk, plain, walk / plain);

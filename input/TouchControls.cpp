@@ -11,11 +11,17 @@
 
 namespace {
 // A hidden control's label goes with its sprite.
+// Walks the tree in place (inactive objects too): controls switch every frame, and this
+// must not allocate.
+void ShowLabelsUnder(const engine::SceneObject* o, bool shown) {
+    for (const auto& c : o->components())
+        if (auto* label = dynamic_cast<engine::Text*>(c.get())) label->SetEnabled(shown);
+    for (const auto& child : o->children()) ShowLabelsUnder(child.get(), shown);
+}
 void ShowLabels(engine::Component* control, bool shown) {
-    for (engine::Text* label : control->owner()->GetComponentsInChildren<engine::Text>(true)) label->SetEnabled(shown);
+    ShowLabelsUnder(control->owner(), shown);
 }
 }  // namespace
-
 
 void TouchButtonControl::Describe(engine::Schema<TouchButtonControl>& s) {
     s.Inherit<engine::TouchButton>();
@@ -51,7 +57,9 @@ void TouchToggleControl::SetAcitive(bool isEnabled) {
     if (!isEnabled) Finish();
 }
 
-void TouchToggleControl::Finish() { Release(); }
+void TouchToggleControl::Finish() {
+    Release();
+}
 
 namespace {
 constexpr std::array<std::pair<std::string_view, PadControl>, 17> kTargets{{
@@ -94,8 +102,10 @@ void ConnectTouchControls() {
             engine::Log::Error("touch control target \"" + target + "\" names no pad control");
     };
     sink.stick = [](const std::string& target, engine::Vector2 v) {
-        if (target == "RightStick") InputUtility::FeedDevice().SubmitRightStick(v);
-        else InputUtility::FeedDevice().SubmitLeftStick(v);
+        if (target == "RightStick")
+            InputUtility::FeedDevice().SubmitRightStick(v);
+        else
+            InputUtility::FeedDevice().SubmitLeftStick(v);
     };
     engine::TouchControl::SetSink(std::move(sink));
 }

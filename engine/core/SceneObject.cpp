@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/Context.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
@@ -19,7 +20,8 @@ SceneObject::~SceneObject() {
 }
 
 SceneObject* SceneObject::NewDetached(std::string name, Scene* scene, SceneObject* parent) {
-    auto owned = std::unique_ptr<SceneObject>(new SceneObject(std::move(name), parent ? parent->scene_ : scene));
+    auto owned =
+        std::unique_ptr<SceneObject>(new SceneObject(std::move(name), parent ? parent->scene_ : scene));
     SceneObject* o = owned.get();
     auto t = std::make_unique<Transform>();
     static const std::string kTransform = "Transform";
@@ -64,12 +66,23 @@ SceneObject* SceneObject::Create(std::string name, Scene* scene) {
     return o;
 }
 
+namespace {
+struct LayerClock {
+    uint64_t changes = 0;
+};
+}  // namespace
+
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         Log::Warning("layer outside 0-31 ignored", this);
         return;
     }
+    if (layer_ != layer) ++Context::Current().Get<LayerClock>().changes;
     layer_ = layer;
+}
+
+uint64_t SceneObject::layerChanges() {
+    return Context::Current().Get<LayerClock>().changes;
 }
 
 Component* SceneObject::AddComponentInstance(std::unique_ptr<Component> component, uint32_t hookMask,
@@ -94,8 +107,8 @@ int SceneObject::UpdateActiveFlags() {
     const bool now = activeSelf_ && (!parent_ || parent_->activeInHierarchy_) && !destroying_ && !suspended_;
     if (now == activeInHierarchy_) return 0;
     std::function<void(SceneObject&)> set = [&](SceneObject& o) {
-        const bool v = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_) && !o.destroying_ &&
-                       !o.suspended_;
+        const bool v =
+            o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_) && !o.destroying_ && !o.suspended_;
         if (v == o.activeInHierarchy_) return;
         o.activeInHierarchy_ = v;
         for (auto& ch : o.children_) set(*ch);

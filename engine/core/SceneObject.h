@@ -40,6 +40,9 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
+    // Counts layer changes of every object in the current context (modules that sort objects by
+    // layer look again only when it moved).
+    static uint64_t layerChanges();
     void SetLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }

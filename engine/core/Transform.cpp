@@ -13,10 +13,40 @@ namespace {
 struct PoseClock {
     uint64_t ticks = 0;
 };
+struct MovedList {
+    std::vector<Transform*> moved;
+};
 }  // namespace
+
+Transform::~Transform() {
+    if (!queued_) return;
+    auto& v = Context::Current().Get<MovedList>().moved;
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void Transform::SetWatched(void* tag) {
+    watchTag_ = tag;
+    // Up to date now: from here on every change of it or above it reaches MarkDirty here,
+    // since a transform that is not dirty passes the mark on to its children.
+    if (tag) Refresh();
+}
+
+void Transform::TakeMoved(std::vector<Transform*>& out) {
+    auto& v = Context::Current().Get<MovedList>().moved;
+    out.swap(v);
+    v.clear();
+    for (Transform* t : out) {
+        t->queued_ = false;
+        t->Refresh();  // clean, so its next change (or its parent's) lists it again
+    }
+}
 
 void Transform::MarkDirty() {
     poseVersion_ = ++Context::Current().Get<PoseClock>().ticks;
+    if (watchTag_ && !queued_) {
+        queued_ = true;
+        Context::Current().Get<MovedList>().moved.push_back(this);
+    }
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     if (!owner()) return;
@@ -163,7 +193,9 @@ Transform* Transform::root() const {
     return const_cast<Transform*>(t);
 }
 
-int Transform::childCount() const { return owner() ? static_cast<int>(owner()->children().size()) : 0; }
+int Transform::childCount() const {
+    return owner() ? static_cast<int>(owner()->children().size()) : 0;
+}
 
 Transform* Transform::GetChild(int index) const {
     if (!owner() || index < 0 || index >= childCount()) return nullptr;
@@ -220,7 +252,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::DetachChildren() {
     while (childCount() > 0) GetChild(0)->SetParent(nullptr, true);

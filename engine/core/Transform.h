@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -76,6 +77,15 @@ public:
     // Bumped by every change of this transform or an ancestor (for modules that mirror poses).
     uint64_t poseVersion() const;
 
+    // For a module that mirrors poses and wants only the moved ones: a watched transform is
+    // listed, once, in its context's moved list whenever it or an ancestor changes.
+    // TakeMoved hands the list over (every transform in it brought up to date). The watcher's
+    // tag (null: not watched) comes back with watchTag(), so it needs no lookup.
+    void SetWatched(void* tag);
+    void* watchTag() const { return watchTag_; }
+    static void TakeMoved(std::vector<Transform*>& out);
+    ~Transform() override;
+
 private:
     friend class SceneObject;
     friend class SceneBuilder;
@@ -92,6 +102,8 @@ private:
     mutable Quaternion worldRotation_{};
     mutable Vector3 lossyScale_{1, 1, 1};
     uint64_t poseVersion_ = 0;
+    void* watchTag_ = nullptr;
+    bool queued_ = false;  // in the moved list
 };
 
 }  // namespace engine

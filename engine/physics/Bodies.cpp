@@ -20,6 +20,7 @@ BodyState* PhysicsWorldImpl::BodyFor(const Collider& c) const {
 
 void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
     if (rb.state_ || shuttingDown_) return;
+    watchStale_ = true;
     auto owned = std::make_unique<BodyState>();
     BodyState& b = *owned;
     b.rb = &rb;
@@ -48,6 +49,7 @@ void PhysicsWorldImpl::AddBody(Rigidbody& rb) {
 void PhysicsWorldImpl::RemoveBody(Rigidbody& rb) {
     BodyState* b = rb.state_;
     if (!b) return;
+    watchStale_ = true;
     DropJointsOn(*b);
     RemoveBodyFromWorld(*b);
     rb.state_ = nullptr;
@@ -250,6 +252,7 @@ void PhysicsWorldImpl::CreateBulletBody(BodyState& b, btCollisionShape* shape,
 
 void PhysicsWorldImpl::RebuildBody(BodyState& b) {
     b.dirty = false;
+    watchStale_ = true;
     Rigidbody& rb = *b.rb;
     const BodyMotion motion = KeepMotion(b);
     TearDownBody(b);

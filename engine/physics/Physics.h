@@ -63,6 +63,14 @@ public:
                                                  float maxDistance = kInfinity,
                                                  uint32_t layerMask = kDefaultRaycastLayers,
                                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // As RaycastAll and SphereCastAll, into `results` (refilled, its buffer kept from call to
+    // call, so a caller that keeps the list allocates nothing); returns the number of hits.
+    static int RaycastNonAlloc(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& results,
+                               float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static int SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction, std::vector<RaycastHit>& results,
+                                  float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+                                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // The capsule runs between the centres of its end spheres, point1 and point2.
     static bool CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                             float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,

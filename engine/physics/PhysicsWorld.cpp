@@ -1,6 +1,7 @@
 // The physics world: set-up, the step and what runs around it (pushing moved transforms
 // before, writing poses back and delivering callbacks after). Colliders, bodies, joints,
 // contacts and filtering each have their own file beside this one.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -84,6 +85,9 @@ void PhysicsWorldImpl::Shutdown() {
     dirtyBodies_.clear();
     dirtyColliders_.clear();
     pairs_.clear();
+    for (auto& [t, w] : watched_)
+        if (Transform* alive = w->ref.Get()) alive->SetWatched(nullptr);
+    watched_.clear();
 }
 
 void PhysicsWorldImpl::RebuildDirty() {
@@ -103,13 +107,82 @@ void PhysicsWorldImpl::RebuildDirty() {
 }
 
 // Pushes what game code changed since the last step: moved statics and triggers, teleported
-// or kinematic bodies, layers.
+// or kinematic bodies, layers. Only the watched transforms that moved are looked at, unless
+// colliders or bodies came or went, or a layer changed: then everything is.
 void PhysicsWorldImpl::PushTransforms() {
     RebuildDirty();
+    Transform::TakeMoved(moved_);
+    const uint64_t layers = SceneObject::layerChanges();
+    if (watchStale_ || layers != layerChanges_) {
+        if (watchStale_) RebuildWatches();
+        layerChanges_ = layers;
+        PushEverything();
+    } else {
+        PushMoved();
+    }
+    moved_.clear();
+    PrepareJoints();
+}
+
+void PhysicsWorldImpl::PushEverything() {
     for (ColliderState* s : statics_) FollowCollider(*s, true);
     for (ColliderState* s : attachedTriggers_) FollowCollider(*s, false);
-    for (auto& b : bodies_) PushBody(*b);
-    PrepareJoints();
+    for (auto& b : bodies_) {
+        b->pushMark = false;
+        PushBody(*b);
+    }
+    pendingMoves_ = false;
+}
+
+void PhysicsWorldImpl::PushMoved() {
+    bool anyBody = pendingMoves_;
+    for (Transform* t : moved_) {
+        const Watch* w = static_cast<const Watch*>(t->watchTag());
+        if (!w) continue;
+        for (ColliderState* s : w->colliders) FollowCollider(*s, s->body == nullptr);
+        for (BodyState* b : w->bodies) {
+            b->pushMark = true;
+            anyBody = true;
+        }
+    }
+    pendingMoves_ = false;
+    if (!anyBody) return;
+    // In body order, parents before children, as a full push goes.
+    for (auto& b : bodies_)
+        if (b->pushMark) {
+            b->pushMark = false;
+            PushBody(*b);
+        }
+}
+
+void PhysicsWorldImpl::WatchTransform(Transform* t, ColliderState* s, BodyState* b) {
+    if (!t) return;
+    std::unique_ptr<Watch>& slot = watched_[t];
+    if (!slot) {
+        slot = std::make_unique<Watch>();
+        slot->ref.Reset(t);
+        t->SetWatched(slot.get());
+    }
+    Watch& w = *slot;
+    if (s) w.colliders.push_back(s);
+    if (b && std::find(w.bodies.begin(), w.bodies.end(), b) == w.bodies.end()) w.bodies.push_back(b);
+}
+
+void PhysicsWorldImpl::RebuildWatches() {
+    watchStale_ = false;
+    for (auto& [t, w] : watched_)
+        if (Transform* alive = w->ref.Get()) alive->SetWatched(nullptr);
+    watched_.clear();
+    for (ColliderState* s : statics_)
+        if (s->collider) WatchTransform(s->collider->transform(), s, nullptr);
+    for (ColliderState* s : attachedTriggers_)
+        if (s->collider) WatchTransform(s->collider->transform(), s, nullptr);
+    for (auto& b : bodies_) {
+        if (!b->rb) continue;
+        WatchTransform(b->rb->transform(), nullptr, b.get());
+        for (ColliderState* s : b->solids)
+            if (s->collider) WatchTransform(s->collider->transform(), nullptr, b.get());
+    }
 }
 
 void PhysicsWorldImpl::SyncTransforms() {

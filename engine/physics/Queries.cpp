@@ -1,7 +1,9 @@
 // Physics queries: ray, sphere and capsule casts and overlaps.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/BoxRay.h"
@@ -85,10 +87,11 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     PhysicsWorldImpl* world;
     QueryFilter filter;
     bool all;
-    std::vector<Found> hits;
+    std::vector<Found>& hits;
     btVector3 from, to;
-    RayCallback(PhysicsWorldImpl* w, QueryFilter f, bool a, btVector3 fr, btVector3 t)
-        : world(w), filter(f), all(a), from(fr), to(t) {}
+    RayCallback(PhysicsWorldImpl* w, QueryFilter f, bool a, btVector3 fr, btVector3 t,
+                std::vector<Found>& out)
+        : world(w), filter(f), all(a), hits(out), from(fr), to(t) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ProxyMayPass(proxy, filter)) return false;
         // A box of a static collider is tested here, exactly, and not by Bullet.
@@ -125,8 +128,9 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     PhysicsWorldImpl* world;
     QueryFilter filter;
     bool all;
-    std::vector<Found> hits;
-    SweepCallback(PhysicsWorldImpl* w, QueryFilter f, bool a) : world(w), filter(f), all(a) {}
+    std::vector<Found>& hits;
+    SweepCallback(PhysicsWorldImpl* w, QueryFilter f, bool a, std::vector<Found>& out)
+        : world(w), filter(f), all(a), hits(out) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, filter); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         Collider* c = world->Resolve(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
@@ -174,28 +178,49 @@ bool ValidCast(Vector3 origin, Vector3& dir, float& maxDistance) {
     return true;
 }
 
-std::vector<RaycastHit> ToHits(std::vector<Found>& found, float maxDistance) {
+// Nearest first, into `out` (its buffer kept).
+void ToHits(std::vector<Found>& found, float maxDistance, std::vector<RaycastHit>& out) {
     std::sort(found.begin(), found.end(),
               [](const Found& a, const Found& b) { return a.fraction < b.fraction; });
-    std::vector<RaycastHit> out(found.size());
-    for (size_t i = 0; i < found.size(); ++i)
+    out.resize(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        out[i] = {};
         Fill(out[i], found[i].collider, found[i].point, found[i].normal, found[i].fraction * maxDistance);
+    }
+}
+std::vector<RaycastHit> ToHits(std::vector<Found>& found, float maxDistance) {
+    std::vector<RaycastHit> out;
+    ToHits(found, maxDistance, out);
     return out;
 }
 
-std::vector<Found> RayQuery(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, bool all) {
-    PhysicsWorldImpl* w = PhysicsWorldImpl::Current();
-    if (!w || !ValidCast(origin, dir, maxDistance)) return {};
-    w->SyncTransformsIfDirty();
-    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
-    RayCallback cb(w, f, all, from, to);
-    w->world().rayTest(from, to, cb);
-    return std::move(cb.hits);
+// The hits of the query under way; one list per context, kept for its capacity (queries do
+// not nest: their callbacks run no outside code).
+std::vector<Found>& Scratch() {
+    struct QueryScratch {
+        std::vector<Found> found;
+    };
+    std::vector<Found>& v = Context::Current().Get<QueryScratch>().found;
+    v.clear();
+    return v;
 }
 
-// A capsule between two sphere centres: its shape (along Y) and pose.
+std::vector<Found>& RayQuery(Vector3 origin, Vector3 dir, float maxDistance, QueryFilter f, bool all) {
+    std::vector<Found>& out = Scratch();
+    PhysicsWorldImpl* w = PhysicsWorldImpl::Current();
+    if (!w || !ValidCast(origin, dir, maxDistance)) return out;
+    w->SyncTransformsIfDirty();
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    RayCallback cb(w, f, all, from, to, out);
+    w->world().rayTest(from, to, cb);
+    return out;
+}
+
+// A capsule between two sphere centres: its shape (along Y) and pose, made in place.
 struct CapsuleProbe {
-    std::unique_ptr<btConvexShape> shape;
+    std::optional<btSphereShape> sphere;
+    std::optional<btCapsuleShape> capsule;
+    btConvexShape* shape = nullptr;
     btTransform pose;
 };
 bool MakeProbe(Vector3 p1, Vector3 p2, float radius, CapsuleProbe& out) {
@@ -205,33 +230,34 @@ bool MakeProbe(Vector3 p1, Vector3 p2, float radius, CapsuleProbe& out) {
     float len = axis.Magnitude();
     btVector3 mid = ToBt((p1 + p2) * 0.5f);
     if (len < 1e-6f) {
-        out.shape = std::make_unique<btSphereShape>(radius);
+        out.shape = &out.sphere.emplace(radius);
         out.pose = btTransform(btQuaternion::getIdentity(), mid);
         return true;
     }
-    out.shape = std::make_unique<btCapsuleShape>(radius, len);
+    out.shape = &out.capsule.emplace(radius, len);
     btVector3 up(0, 1, 0), a = ToBt(axis / len);
     btQuaternion q = shortestArcQuatNormalize2(up, a);
     out.pose = btTransform(q, mid);
     return true;
 }
 
-std::vector<Found> SweepQuery(CapsuleProbe& probe, Vector3 dir, float maxDistance, QueryFilter f, bool all) {
+std::vector<Found>& SweepQuery(CapsuleProbe& probe, Vector3 dir, float maxDistance, QueryFilter f, bool all) {
+    std::vector<Found>& out = Scratch();
     PhysicsWorldImpl* w = PhysicsWorldImpl::Current();
-    if (!w || !ValidCast(FromBt(probe.pose.getOrigin()), dir, maxDistance) || maxDistance <= 0) return {};
+    if (!w || !ValidCast(FromBt(probe.pose.getOrigin()), dir, maxDistance) || maxDistance <= 0) return out;
     w->SyncTransformsIfDirty();
     btTransform to = probe.pose;
     to.setOrigin(probe.pose.getOrigin() + ToBt(dir * maxDistance));
-    SweepCallback cb(w, f, all);
-    w->world().convexSweepTest(probe.shape.get(), probe.pose, to, cb, 0);
-    return std::move(cb.hits);
+    SweepCallback cb(w, f, all, out);
+    w->world().convexSweepTest(probe.shape, probe.pose, to, cb, 0);
+    return out;
 }
 
-std::vector<Found> CastQuery(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float maxDistance,
-                             QueryFilter f, bool all) {
+std::vector<Found>& CastQuery(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float maxDistance,
+                              QueryFilter f, bool all) {
     if (radius == 0 && p1 == p2) return RayQuery(p1, dir, maxDistance, f, all);
     CapsuleProbe probe;
-    if (!MakeProbe(p1, p2, radius, probe)) return {};
+    if (!MakeProbe(p1, p2, radius, probe)) return Scratch();
     return SweepQuery(probe, dir, maxDistance, f, all);
 }
 
@@ -251,7 +277,7 @@ std::vector<Collider*> Overlap(btCollisionShape* shape, const btTransform& pose,
 std::vector<Collider*> OverlapCapsuleImpl(Vector3 p1, Vector3 p2, float radius, QueryFilter f, size_t limit) {
     CapsuleProbe probe;
     if (!MakeProbe(p1, p2, radius, probe)) return {};
-    return Overlap(probe.shape.get(), probe.pose, f, limit);
+    return Overlap(probe.shape, probe.pose, f, limit);
 }
 
 std::vector<Collider*> OverlapBoxImpl(Vector3 center, Vector3 half, Quaternion q, QueryFilter f,
@@ -281,7 +307,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float 
                       uint32_t layerMask, QueryTriggerInteraction triggers) {
     float dist = maxDistance;
     Vector3 dir = direction;
-    auto found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), false);
+    auto& found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), false);
     if (found.empty()) return false;
     ValidCast(origin, dir, dist);
     Fill(hit, found[0].collider, found[0].point, found[0].normal, found[0].fraction * dist);
@@ -295,10 +321,30 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32
 
 std::vector<RaycastHit> Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggerInteraction triggers) {
-    auto found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), true);
+    auto& found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), true);
     Vector3 dir = direction;
     ValidCast(origin, dir, maxDistance);
     return ToHits(found, maxDistance);
+}
+
+int Physics::RaycastNonAlloc(Vector3 origin, Vector3 direction, std::vector<RaycastHit>& results,
+                             float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
+    auto& found = RayQuery(origin, direction, maxDistance, MakeFilter(layerMask, triggers), true);
+    Vector3 dir = direction;
+    ValidCast(origin, dir, maxDistance);
+    ToHits(found, maxDistance, results);
+    return static_cast<int>(results.size());
+}
+
+int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
+                                std::vector<RaycastHit>& results, float maxDistance, uint32_t layerMask,
+                                QueryTriggerInteraction triggers) {
+    auto& found =
+        CastQuery(origin, origin, radius, direction, maxDistance, MakeFilter(layerMask, triggers), true);
+    Vector3 dir = direction;
+    ValidCast(origin, dir, maxDistance);
+    ToHits(found, maxDistance, results);
+    return static_cast<int>(results.size());
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
@@ -314,7 +360,7 @@ std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vec
 
 bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 direction, RaycastHit& hit,
                           float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers) {
-    auto found =
+    auto& found =
         CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), false);
     if (found.empty()) return false;
     Vector3 dir = direction;
@@ -326,7 +372,7 @@ bool Physics::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vector3 
 std::vector<RaycastHit> Physics::CapsuleCastAll(Vector3 point1, Vector3 point2, float radius,
                                                 Vector3 direction, float maxDistance, uint32_t layerMask,
                                                 QueryTriggerInteraction triggers) {
-    auto found =
+    auto& found =
         CastQuery(point1, point2, radius, direction, maxDistance, MakeFilter(layerMask, triggers), true);
     Vector3 dir = direction;
     ValidCast(point1, dir, maxDistance);

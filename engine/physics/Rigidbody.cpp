@@ -254,6 +254,7 @@ void Rigidbody::MovePosition(Vector3 p) {
     }
     state_->pendingPosition = p;
     state_->hasPendingPosition = true;
+    if (detail::PhysicsWorldImpl* w = detail::PhysicsWorldImpl::Current()) w->QueuePendingMove(*state_);
 }
 void Rigidbody::MoveRotation(Quaternion q) {
     if (!detail::Finite(q)) {
@@ -266,6 +267,7 @@ void Rigidbody::MoveRotation(Quaternion q) {
     }
     state_->pendingRotation = q.Normalized();
     state_->hasPendingRotation = true;
+    if (detail::PhysicsWorldImpl* w = detail::PhysicsWorldImpl::Current()) w->QueuePendingMove(*state_);
 }
 
 bool Rigidbody::IsSleeping() const {

@@ -161,6 +161,7 @@ void PhysicsWorldImpl::PlaceStatic(ColliderState& s) {
 }
 
 void PhysicsWorldImpl::AttachCollider(ColliderState& s) {
+    watchStale_ = true;
     s.trigger = s.collider->isTrigger();
     s.layer = s.collider->owner()->layer();
     s.body = BodyFor(*s.collider);
@@ -182,6 +183,7 @@ void PhysicsWorldImpl::AttachCollider(ColliderState& s) {
 }
 
 void PhysicsWorldImpl::DetachCollider(ColliderState& s) {
+    watchStale_ = true;
     auto drop = [&](std::vector<ColliderState*>& v) {
         v.erase(std::remove(v.begin(), v.end(), &s), v.end());
     };

@@ -96,6 +96,8 @@ struct DrawList {
     Vector3 sunDirection{0, -1, 0};
     Color sunColor{0, 0, 0, 1};             // colour times intensity; black without a directional light
     std::vector<float> matrices;            // world matrices, 16 floats (column-major) per live renderer
+    uint64_t matricesVersion = 0;           // counts the frames in which any of them changed
+    std::vector<uint64_t> matrixChanged;    // per matrix: the matricesVersion it last changed in
     std::vector<LineVertex> debugLines[2];  // depth-tested, then drawn over everything
     std::vector<CameraDraws> cameras;       // lowest depth first
 };

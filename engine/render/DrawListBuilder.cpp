@@ -90,8 +90,11 @@ void DrawListBuilder::GatherFrame(DrawList& out) {
     cameras_.clear();
     for (Camera* c : Camera::allCameras())
         if (c->isActiveAndEnabled()) cameras_.push_back(c);
-    std::stable_sort(cameras_.begin(), cameras_.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Lowest depth first, ties in list order: an insertion sort, stable and without the
+    // buffer a stable sort takes (there are a few cameras).
+    for (size_t i = 1; i < cameras_.size(); ++i)
+        for (size_t j = i; j > 0 && cameras_[j]->depth < cameras_[j - 1]->depth; --j)
+            std::swap(cameras_[j], cameras_[j - 1]);
     GatherLights(out);
     out.settings = RenderSettings::Get();
     GatherMatrices(out);
@@ -116,16 +119,31 @@ void DrawListBuilder::GatherLights(DrawList& out) {
                        : Color{0, 0, 0, 1};
 }
 
-// World matrices once per frame for every live renderer.
+// World matrices for every live renderer, copied only for those that moved (or are new in
+// their place in the list).
 void DrawListBuilder::GatherMatrices(DrawList& out) {
     const auto& renderers = MeshRenderer::allRenderers();
-    out.matrices.resize(renderers.size() * 16);
-    for (size_t i = 0; i < renderers.size(); ++i) {
-        const Matrix4x4& m = renderers[i]->transform()->localToWorldMatrix();
+    const size_t n = renderers.size();
+    bool changed = n != matrixOf_.size();
+    const uint64_t next = out.matricesVersion + 1;
+    out.matrices.resize(n * 16);
+    out.matrixChanged.resize(n, next);
+    matrixOf_.resize(n, nullptr);
+    matrixPose_.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        const Transform* t = renderers[i]->transform();
+        const uint64_t pose = t->poseVersion();
+        if (matrixOf_[i] == renderers[i] && matrixPose_[i] == pose) continue;
+        matrixOf_[i] = renderers[i];
+        matrixPose_[i] = pose;
+        out.matrixChanged[i] = next;
+        changed = true;
+        const Matrix4x4& m = t->localToWorldMatrix();
         float* dst = &out.matrices[i * 16];
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) dst[c * 4 + r] = m.m[c][r];
     }
+    if (changed) out.matricesVersion = next;
 }
 
 void DrawListBuilder::GatherDebugLines(DrawList& out) {

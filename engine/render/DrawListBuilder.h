@@ -62,6 +62,9 @@ private:
     std::vector<const Light*> points_;      // the frame's point lights
     std::vector<const Light*> nearLights_;  // nearest first, for one camera
     std::vector<Candidate> candidates_;     // in the view, for the occlusion test
+    // The renderer and pose version each matrix was copied for: still renderers are not copied.
+    std::vector<const MeshRenderer*> matrixOf_;
+    std::vector<uint64_t> matrixPose_;
     OcclusionBuffer occlusion_;
 };
 

@@ -16,23 +16,57 @@ Color Material::GetColor(std::string_view prop) const {
     auto it = colors_.find(prop);
     return it == colors_.end() ? Color{0, 0, 0, 0} : it->second;
 }
-void Material::SetColor(std::string_view prop, Color c) { colors_[std::string(prop)] = c; }
+namespace {
+// Sets `key` in `m`, making a key string only for a property not there yet.
+template <class Map, class V>
+void Put(Map& m, std::string_view key, V&& value) {
+    if (auto it = m.find(key); it != m.end())
+        it->second = std::forward<V>(value);
+    else
+        m.emplace(std::string(key), std::forward<V>(value));
+}
+}  // namespace
+
+const Material::Resolved& Material::resolved() const {
+    if (resolvedAt_ != version_) {
+        resolved_.color = GetColor("_Color");
+        resolved_.mainTexture = GetTexture("_MainTex");
+        resolved_.mainTextureST = GetVector("_MainTex_ST");
+        resolved_.emission = IsKeywordEnabled("_EMISSION") ? GetColor("_EmissionColor") : Color{0, 0, 0, 0};
+        resolvedAt_ = version_;
+    }
+    return resolved_;
+}
+
+void Material::SetColor(std::string_view prop, Color c) {
+    Put(colors_, prop, c);
+    ++version_;
+}
 float Material::GetFloat(std::string_view prop) const {
     auto it = floats_.find(prop);
     return it == floats_.end() ? 0.0f : it->second;
 }
-void Material::SetFloat(std::string_view prop, float v) { floats_[std::string(prop)] = v; }
+void Material::SetFloat(std::string_view prop, float v) {
+    Put(floats_, prop, v);
+    ++version_;
+}
 Vector4 Material::GetVector(std::string_view prop) const {
     auto it = vectors_.find(prop);
     if (it != vectors_.end()) return it->second;
     return prop == "_MainTex_ST" ? Vector4{1, 1, 0, 0} : Vector4{};
 }
-void Material::SetVector(std::string_view prop, Vector4 v) { vectors_[std::string(prop)] = v; }
+void Material::SetVector(std::string_view prop, Vector4 v) {
+    Put(vectors_, prop, v);
+    ++version_;
+}
 std::shared_ptr<Texture> Material::GetTexture(std::string_view prop) const {
     auto it = textures_.find(prop);
     return it == textures_.end() ? nullptr : it->second;
 }
-void Material::SetTexture(std::string_view prop, std::shared_ptr<Texture> t) { textures_[std::string(prop)] = std::move(t); }
+void Material::SetTexture(std::string_view prop, std::shared_ptr<Texture> t) {
+    Put(textures_, prop, std::move(t));
+    ++version_;
+}
 bool Material::HasProperty(std::string_view prop) const {
     return colors_.count(prop) || floats_.count(prop) || vectors_.count(prop) || textures_.count(prop);
 }

@@ -40,16 +40,32 @@ public:
     void SetMainTexture(std::shared_ptr<Texture> t) { SetTexture("_MainTex", std::move(t)); }
     bool HasProperty(std::string_view prop) const;
 
-    void EnableKeyword(std::string_view k) { keywords_.emplace(k); }
+    void EnableKeyword(std::string_view k) {
+        if (keywords_.emplace(k).second) ++version_;
+    }
     void DisableKeyword(std::string_view k) {
-        if (auto it = keywords_.find(k); it != keywords_.end()) keywords_.erase(it);
+        if (auto it = keywords_.find(k); it != keywords_.end()) {
+            keywords_.erase(it);
+            ++version_;
+        }
     }
     bool IsKeywordEnabled(std::string_view k) const { return keywords_.find(k) != keywords_.end(); }
 
     bool unlit = false;     // colour and texture only, no lighting or fog
     int renderQueue = 2000; // draw order: lower first; 3000 and up (or alpha < 1) blends
 
-    bool transparent() const { return renderQueue >= 3000 || color().a < 0.999f; }
+    bool transparent() const { return renderQueue >= 3000 || resolved().color.a < 0.999f; }
+
+    // The values the renderer draws with, looked up by name once per change of the material
+    // (every setter and keyword change bumps version()).
+    struct Resolved {
+        Color color;
+        std::shared_ptr<Texture> mainTexture;
+        Vector4 mainTextureST;
+        Color emission;  // black unless the emission keyword is on
+    };
+    const Resolved& resolved() const;
+    uint64_t version() const { return version_; }
 
     // Loads "materials/<name>.json" (cached: every caller shares it); null with a log line.
     static std::shared_ptr<Material> Find(std::string_view name);
@@ -63,6 +79,9 @@ private:
     std::map<std::string, Vector4, std::less<>> vectors_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::set<std::string, std::less<>> keywords_;
+    uint64_t version_ = 1;
+    mutable uint64_t resolvedAt_ = 0;
+    mutable Resolved resolved_;
 };
 
 // A material field in data: an asset name ("Red" -> materials/Red.json) or an inline object.

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StretchSegment.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ RenderModule::RenderModule(RenderBackendKind kind, int width, int height) : kind
 }
 
 RenderModule::~RenderModule() {
+    if (sceneLoadedToken_ >= 0) SceneManager::RemoveSceneLoaded(sceneLoadedToken_);
     gl_.reset();
     if (CurrentOne() == this) CurrentOne() = nullptr;
 }
@@ -87,6 +89,20 @@ int RenderModule::framebufferHeight() const {
     return gl_ ? gl_->sceneHeight()
                : std::max(1,
                           static_cast<int>(std::lround(Screen::height() * QualitySettings::renderScale())));
+}
+
+void RenderModule::OnStart() {
+    if (!gl_) return;
+    gl_->PrepareScene(instancing_);
+    // Every later load readies its scene too, before the frame that first draws it.
+    if (sceneLoadedToken_ < 0)
+        sceneLoadedToken_ = SceneManager::AddSceneLoaded([this](Scene&, LoadSceneMode) {
+            if (gl_) gl_->PrepareScene(instancing_);
+        });
+}
+
+void RenderModule::DrawUnseen() {
+    if (gl_) gl_->DrawUnseen(instancing_);
 }
 
 void RenderModule::Render() {

@@ -46,6 +46,10 @@ public:
     ~RenderModule() override;
 
     const char* Name() const override { return "render"; }
+    void OnStart() override;  // the first scene is in: its shaders, meshes and textures are made ready
+    // Draws the loaded scene once, unseen, so its first shown frame builds nothing (the UI
+    // module calls it once the overlay of the first scene is filled).
+    void DrawUnseen();
     void Render() override;
     void EndFrame() override;
     void OnShutdown() override;
@@ -76,6 +80,7 @@ private:
     RenderBackendKind kind_;
     std::string failure_;
     std::unique_ptr<detail::GlRenderer> gl_;
+    int sceneLoadedToken_ = -1;
     RenderStats stats_;
     bool instancing_ = true;
     std::string framePath_;

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Registry.h"
+#include "engine/ui/UiParts.h"
 
 namespace engine {
 
@@ -32,6 +33,11 @@ struct EnumNames<CanvasScaleMode> {
         {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
          {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}}};
 };
+
+Canvas::Canvas() { UiParts::Changed(); }
+Canvas::~Canvas() { UiParts::Changed(); }
+CanvasGroup::CanvasGroup() { UiParts::Changed(); }
+CanvasGroup::~CanvasGroup() { UiParts::Changed(); }
 
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("renderMode", &Canvas::renderMode);
@@ -71,7 +77,7 @@ void CanvasGroup::Describe(Schema<CanvasGroup>& s) {
 CanvasGroup::State CanvasGroup::Effective(const SceneObject* object) {
     State st;
     for (const SceneObject* o = object; o; o = o->parent()) {
-        const CanvasGroup* g = o->GetComponent<CanvasGroup>();
+        const CanvasGroup* g = UiParts::Of(o).group;
         if (g && g->enabled()) {
             st.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
             st.interactable = st.interactable && g->interactable;

@@ -30,6 +30,8 @@ enum class CanvasScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 
 class Canvas : public Component {
 public:
     static void Describe(Schema<Canvas>& s);
+    Canvas();
+    ~Canvas() override;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -58,6 +60,8 @@ private:
 class CanvasGroup : public Component {
 public:
     static void Describe(Schema<CanvasGroup>& s);
+    CanvasGroup();
+    ~CanvasGroup() override;
 
     float alpha = 1;
     bool interactable = true;

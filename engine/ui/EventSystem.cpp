@@ -29,6 +29,11 @@ struct State {
     Ref<SceneObject> selected;
     float dragThreshold = 10;
     bool enabled = true;
+    // The layout the mouse was last tested against: a still mouse over an unchanged layout
+    // hits what it hit, so the test is not run again.
+    uint64_t mouseLayout = 0;
+    bool mouseTested = false;
+    std::vector<int> seen;  // kept for its capacity
 };
 State& S() {
     return Context::Current().Get<State>();
@@ -182,7 +187,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 p) {
         const UiModule::Entry& e = entries[i];
         Graphic* g = e.graphic;
         if (!g->raycastTarget || !e.blocksRaycasts || !InCameraView(e.camera, p)) continue;
-        RectTransform* rt = g->rectTransform();
+        RectTransform* rt = e.rect;
         if (!rt || !rt->ContainsScreenPoint(p)) continue;
         hits.push_back({g->owner(), g, static_cast<int>(i), e.sortingOrder, p});
     }
@@ -211,8 +216,20 @@ void EventSystem::Process() {
         return;
     }
     Vector3 m = Input::mousePosition();
-    ProcessPointer(s.pointers[-1], -1, {m.x, m.y}, Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), true, false);
-    std::vector<int> seen;
+    Vector2 mouse{m.x, m.y};
+    bool down = Input::GetMouseButtonDown(0), up = Input::GetMouseButtonUp(0);
+    PointerState& mst = s.pointers[-1];
+    UiModule* ui = UiModule::Current();
+    uint64_t layout = ui ? ui->layoutSerial() : 0;
+    if (s.mouseTested && !down && !up && mouse == mst.data.position && layout == s.mouseLayout) {
+        mst.data.delta = {};
+    } else {
+        ProcessPointer(mst, -1, mouse, down, up, true, false);
+        s.mouseTested = true;
+        s.mouseLayout = ui ? ui->layoutSerial() : 0;  // the layout the test just made
+    }
+    std::vector<int>& seen = s.seen;
+    seen.clear();
     for (int i = 0; i < Input::touchCount(); ++i) {
         Touch t = Input::GetTouch(i);
         bool began = t.phase == TouchPhase::Began;

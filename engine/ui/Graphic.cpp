@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/UiParts.h"
 
 namespace engine {
 
@@ -22,8 +23,25 @@ struct EnumNames<FillMethod> {
          {"Radial180", FillMethod::Radial180}, {"Radial360", FillMethod::Radial360}}};
 };
 
+void UiMesh::Clear() {
+    for (Part& p : parts) {
+        p.vertices.clear();
+        p.texture.reset();
+        spare_.push_back(std::move(p));
+    }
+    parts.clear();
+}
+
 std::vector<OverlayVertex>& UiMesh::For(const std::shared_ptr<Texture>& texture) {
-    if (parts.empty() || parts.back().texture != texture) parts.push_back({texture, {}});
+    if (parts.empty() || parts.back().texture != texture) {
+        if (spare_.empty()) {
+            parts.push_back({texture, {}});
+        } else {
+            parts.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+            parts.back().texture = texture;
+        }
+    }
     return parts.back().vertices;
 }
 
@@ -48,7 +66,25 @@ void Graphic::Describe(Schema<Graphic>& s) {
     s.Field("raycastTarget", &Graphic::raycastTarget);
 }
 
-RectTransform* Graphic::rectTransform() const { return owner()->GetComponent<RectTransform>(); }
+Graphic::Graphic() { UiParts::Changed(); }
+Graphic::~Graphic() { UiParts::Changed(); }
+
+RectTransform* Graphic::rectTransform() const { return UiParts::Of(owner()).rect; }
+
+const UiMesh& Graphic::MeshFor(const UiRect& box, Color tint, float pixelsPerUnit) {
+    bool same = hasBuilt_ && built_.pixelsPerUnit == pixelsPerUnit && builtTint_ == tint && builtBox_.x == box.x &&
+                builtBox_.y == box.y && builtBox_.width == box.width && builtBox_.height == box.height;
+    // SameContent runs even when the box changed, so it can see its texture path first.
+    if (SameContent() && same) return built_;
+    built_.Clear();
+    built_.pixelsPerUnit = pixelsPerUnit;
+    Build(built_, box, tint);
+    RememberContent();
+    builtBox_ = box;
+    builtTint_ = tint;
+    hasBuilt_ = true;
+    return built_;
+}
 
 // ---- Image ----
 
@@ -80,6 +116,24 @@ void Image::SetSprite(std::string path) {
 void Image::SetTexture(std::shared_ptr<Texture> texture) { source_.SetFromCode(std::move(texture)); }
 
 const std::shared_ptr<Texture>& Image::texture() { return source_.Get(sprite); }
+
+Image::Content Image::Now() {
+    const Texture* tex = texture().get();
+    return {sprite,        type,           fillMethod,   fillAmount,
+            fillOrigin,    fillClockwise,  preserveAspect, cornerRadius,
+            tex,           tex ? tex->width() : 0, tex ? tex->height() : 0};
+}
+
+bool Image::SameContent() {
+    const Texture* tex = texture().get();
+    return built_.sprite == sprite && built_.type == type && built_.fillMethod == fillMethod &&
+           built_.fillAmount == fillAmount && built_.fillOrigin == fillOrigin &&
+           built_.fillClockwise == fillClockwise && built_.preserveAspect == preserveAspect &&
+           built_.cornerRadius == cornerRadius && built_.texture == tex &&
+           built_.textureWidth == (tex ? tex->width() : 0) && built_.textureHeight == (tex ? tex->height() : 0);
+}
+
+void Image::RememberContent() { built_ = Now(); }
 
 namespace {
 // The point where a ray from `pivot` (inside or on the box) at `angle` leaves the box.
@@ -202,6 +256,16 @@ void RawImage::Describe(Schema<RawImage>& s) {
 void RawImage::SetTexture(std::shared_ptr<Texture> texture) { source_.SetFromCode(std::move(texture)); }
 
 const std::shared_ptr<Texture>& RawImage::texture() { return source_.Get(texturePath); }
+
+bool RawImage::SameContent() {
+    return builtPath_ == texturePath && builtUv_ == uvRect && builtTexture_ == texture().get();
+}
+
+void RawImage::RememberContent() {
+    builtPath_ = texturePath;
+    builtUv_ = uvRect;
+    builtTexture_ = texture().get();
+}
 
 void RawImage::Build(UiMesh& mesh, const UiRect& box, Color c) {
     if (box.width <= 0 || box.height <= 0 || c.a <= 0) return;

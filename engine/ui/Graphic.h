@@ -38,12 +38,16 @@ struct UiMesh {
     std::vector<Part> parts;
     float pixelsPerUnit = 1;  // screen pixels per local unit (for crisp text)
 
-    void Clear() { parts.clear(); }
+    // Empties the mesh; the parts' buffers are kept for the next fill.
+    void Clear();
     std::vector<OverlayVertex>& For(const std::shared_ptr<Texture>& texture);
     void Quad(const std::shared_ptr<Texture>& texture, float x0, float y0, float x1, float y1, float u0, float v0,
               float u1, float v1, Color c);
     void Triangle(const std::shared_ptr<Texture>& texture, Vector2 a, Vector2 b, Vector2 c, Vector2 ua, Vector2 ub,
                   Vector2 uc, Color col);
+
+private:
+    std::vector<Part> spare_;  // emptied parts, buffers kept
 };
 
 // The texture an image shows: loaded again whenever its asset path changes, unless code set
@@ -66,6 +70,8 @@ private:
 class Graphic : public Component {
 public:
     static void Describe(Schema<Graphic>& s);
+    Graphic();
+    ~Graphic() override;
 
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
@@ -78,8 +84,22 @@ public:
     void SetTint(Color c) { tint_ = c; }
     Color tint() const { return tint_; }
 
+    // The mesh Build makes for this box, tint and scale: the last one when none of them nor the
+    // graphic's own content changed since, else built afresh (into the same buffers).
+    const UiMesh& MeshFor(const UiRect& box, Color tint, float pixelsPerUnit);
+
+protected:
+    // Whether what Build would draw now is what it drew at the last build; graphics that do
+    // not say are built every time. RememberContent runs after each build.
+    virtual bool SameContent() { return false; }
+    virtual void RememberContent() {}
+
 private:
     Color tint_{1, 1, 1, 1};
+    UiMesh built_;
+    UiRect builtBox_;
+    Color builtTint_;
+    bool hasBuilt_ = false;
 };
 
 enum class ImageType : int { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
@@ -103,8 +123,26 @@ public:
     const std::shared_ptr<Texture>& texture();
     void Build(UiMesh& mesh, const UiRect& box, Color tint) override;
 
+protected:
+    bool SameContent() override;
+    void RememberContent() override;
+
 private:
+    struct Content {
+        std::string sprite;
+        ImageType type;
+        FillMethod fillMethod;
+        float fillAmount;
+        int fillOrigin;
+        bool fillClockwise, preserveAspect;
+        float cornerRadius;
+        const Texture* texture;
+        int textureWidth, textureHeight;
+        bool operator==(const Content&) const = default;
+    };
+    Content Now();
     TextureSource source_;
+    Content built_{};
 };
 
 class RawImage : public Graphic {
@@ -118,8 +156,15 @@ public:
     const std::shared_ptr<Texture>& texture();
     void Build(UiMesh& mesh, const UiRect& box, Color tint) override;
 
+protected:
+    bool SameContent() override;
+    void RememberContent() override;
+
 private:
     TextureSource source_;
+    std::string builtPath_;
+    std::array<float, 4> builtUv_{};
+    const Texture* builtTexture_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,8 +1,17 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/Transform.h"
+#include "engine/ui/UiParts.h"
 
 namespace engine {
+
+RectTransform::RectTransform() { UiParts::Changed(); }
+RectTransform::~RectTransform() { UiParts::Changed(); }
+
+void RectTransform::Awake() {
+    written_ = transform()->localPosition();
+    hasWritten_ = true;
+}
 
 void RectTransform::Describe(Schema<RectTransform>& s) {
     s.Field("anchorMin", &RectTransform::anchorMin);

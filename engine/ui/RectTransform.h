@@ -28,6 +28,11 @@ struct UiRect {
 class RectTransform : public Component {
 public:
     static void Describe(Schema<RectTransform>& s);
+    RectTransform();
+    ~RectTransform() override;
+    // The Transform's place when the box wakes counts as laid out: a move made before the
+    // first layout (a follower, a script's Start) is taken over like any later one.
+    void Awake() override;
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

@@ -283,6 +283,27 @@ void Text::Build(UiMesh& mesh, const UiRect& box, Color tint) {
     LayoutText(text, settings(), box, tint, mesh.pixelsPerUnit, &mesh);
 }
 
+bool Text::SameContent() {
+    const Content& b = built_;
+    return b.text == text && b.font == font && b.fontSize == fontSize && b.fontStyle == fontStyle &&
+           b.alignment == alignment && b.supportRichText == supportRichText &&
+           b.horizontalOverflow == horizontalOverflow && b.verticalOverflow == verticalOverflow &&
+           b.lineSpacing == lineSpacing && builtFace_ == Font::Get(font);
+}
+
+void Text::RememberContent() {
+    built_.text = text;
+    built_.font = font;
+    built_.fontSize = fontSize;
+    built_.fontStyle = fontStyle;
+    built_.alignment = alignment;
+    built_.supportRichText = supportRichText;
+    built_.horizontalOverflow = horizontalOverflow;
+    built_.verticalOverflow = verticalOverflow;
+    built_.lineSpacing = lineSpacing;
+    builtFace_ = Font::Get(font);
+}
+
 // ---- LocalizedText ----
 
 void LocalizedText::Describe(Schema<LocalizedText>& s) { s.Field("key", &LocalizedText::key); }

@@ -73,6 +73,26 @@ public:
     // The laid-out block's size in local units (for a box of `box`, at `pixelsPerUnit`).
     Vector2 PreferredSize(const UiRect& box, float pixelsPerUnit);
     void Build(UiMesh& mesh, const UiRect& box, Color tint) override;
+
+protected:
+    // The text and the fields its layout reads: laid out again only when one of them changed.
+    bool SameContent() override;
+    void RememberContent() override;
+
+private:
+    struct Content {
+        std::string text;
+        std::string font;
+        int fontSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        bool supportRichText = false;
+        HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+        VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+        float lineSpacing = 0;
+    };
+    Content built_;
+    const Font* builtFace_ = nullptr;
 };
 
 class LocalizedText : public Component {

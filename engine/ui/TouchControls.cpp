@@ -48,10 +48,18 @@ bool TouchControl::shown() const {
 
 void TouchControl::SetSink(TouchSink sink) { Sink() = std::move(sink); }
 
+namespace {
+struct ControlsScratch {
+    std::vector<Ref<TouchControl>> controls;
+};
+}  // namespace
+
 void TouchControl::ProcessAll() {
     const TouchSink& sink = Sink();
-    // Submit may not add or remove controls, but copy anyway: a sink is outside code.
-    std::vector<Ref<TouchControl>> controls;
+    // Submit may not add or remove controls, but copy anyway: a sink is outside code. The
+    // copy's buffer is kept from frame to frame.
+    std::vector<Ref<TouchControl>>& controls = Context::Current().Get<ControlsScratch>().controls;
+    controls.clear();
     for (TouchControl* c : Live().items()) controls.emplace_back(c);
     for (auto& r : controls)
         if (TouchControl* c = r.Get(); c && c->isActiveAndEnabled()) c->Submit(sink);

@@ -9,18 +9,22 @@
 
 #include "engine/core/HostModule.h"
 #include "engine/core/Math.h"
+#include "engine/render/Overlay.h"
 
 namespace engine {
 
 class Graphic;
 class Canvas;
 class Camera;
+class RectTransform;
+struct UiMesh;
 
 class UiModule : public HostModule {
 public:
     UiModule();
     ~UiModule() override;
     const char* Name() const override { return "ui"; }
+    void OnStart() override;  // readies the first scene's interface for drawing (see the .cpp)
     void PollInput() override;
     void Render() override;
     void OnShutdown() override;
@@ -35,14 +39,23 @@ public:
         float alpha;
         bool blocksRaycasts;
         int sortingOrder;
+        RectTransform* rect;  // the graphic's box
     };
     // Lays out every canvas and lists their graphics in draw order (valid until objects change).
     const std::vector<Entry>& Layout();
     const std::vector<Entry>& entries() const { return entries_; }
     int drawnTriangles() const { return triangles_; }
+    // Changes whenever a layout differs from the one before it in what a pointer would hit.
+    uint64_t layoutSerial() const { return layoutSerial_; }
 
 private:
+    const UiMesh& MeshOf(const Entry& e);
+
     std::vector<Entry> entries_;
+    std::vector<Canvas*> roots_;
+    std::vector<OverlayVertex> mapped_;
+    uint64_t fingerprint_ = 0;
+    uint64_t layoutSerial_ = 0;
     int triangles_ = 0;
 };
 

@@ -60,17 +60,23 @@ const std::vector<FollowTarget*>& FollowTarget::allFollowers() { return Follower
 void FollowTarget::UpdatePosition() {
     Camera* cam = camera.Get() ? camera.Get() : Camera::main();
     Transform* t = target.Get();
-    const float depth = transform()->position().z;  // kept: only x and y follow
+    Transform* self = transform();
+    const Vector3 now = self->position();
+    const float depth = now.z;  // kept: only x and y follow
+    // Moved only when the place differs, so a still label keeps its pose.
+    auto place = [&](Vector3 p) {
+        if (p != now) self->SetPosition(p);
+    };
     if (!cam || !t) {
-        transform()->SetPosition({-100000, -100000, depth});  // nothing to follow: off screen
+        place({-100000, -100000, depth});  // nothing to follow: off screen
         return;
     }
     Vector3 sp = cam->WorldToScreenPoint(t->position() + offset);
     if (sp.z <= 0) {
-        transform()->SetPosition({-100000, -100000, depth});
+        place({-100000, -100000, depth});
         return;
     }
-    transform()->SetPosition({sp.x + screenOffset.x, sp.y + screenOffset.y, depth});
+    place({sp.x + screenOffset.x, sp.y + screenOffset.y, depth});
 }
 
 // ---- DamageNumberLayer ----

@@ -9,7 +9,8 @@ namespace engine {
 
 void CameraKitModule::Render() {
     // A copy: a brain's camera work never adds brains, but stay safe if one is disabled.
-    std::vector<Ref<CameraBrain>> brains;
+    std::vector<Ref<CameraBrain>>& brains = brains_;
+    brains.clear();
     for (CameraBrain* b : CameraBrain::Live()) brains.emplace_back(b);
     for (auto& b : brains)
         if (b) b->Drive();

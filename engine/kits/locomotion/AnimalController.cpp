@@ -156,11 +156,13 @@ void AnimalController::CheckGround(Vector3 pivot) {
     const float height = std::max(groundCheckHeight, radius + 0.01f);
     const Vector3 origin = pivot + Vector3::Up() * height;
     const float reach = height - radius + std::max(0.0f, groundCheckDistance);
-    std::vector<RaycastHit> hits =
-        radius > 0 ? Physics::SphereCastAll(origin, radius, Vector3{0, -1, 0}, reach, groundLayerMask,
-                                            QueryTriggerInteraction::Ignore)
-                   : Physics::RaycastAll(origin, Vector3{0, -1, 0}, reach, groundLayerMask,
-                                         QueryTriggerInteraction::Ignore);
+    std::vector<RaycastHit>& hits = groundHits_;  // kept: a step's ground test allocates nothing
+    if (radius > 0)
+        Physics::SphereCastNonAlloc(origin, radius, Vector3{0, -1, 0}, hits, reach, groundLayerMask,
+                                    QueryTriggerInteraction::Ignore);
+    else
+        Physics::RaycastNonAlloc(origin, Vector3{0, -1, 0}, hits, reach, groundLayerMask,
+                                 QueryTriggerInteraction::Ignore);
     for (const RaycastHit& h : hits) {  // nearest first
         if (h.collider && h.collider->attachedRigidbody() == rb) continue;
         float slope = std::acos(std::clamp(h.normal.y, -1.0f, 1.0f)) * kRadToDeg;

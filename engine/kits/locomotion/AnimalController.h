@@ -137,6 +137,7 @@ private:
     bool jumpRequest_ = false;
     int currentGear_ = 0;
     bool grounded_ = false;
+    std::vector<RaycastHit> groundHits_;  // the ground test's, kept for its capacity
     bool jumping_ = false;
     Vector3 groundNormal_ = Vector3::Up();
     float forwardSpeed_ = 0;

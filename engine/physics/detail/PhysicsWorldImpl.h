@@ -95,6 +95,7 @@ struct BodyState {
     Vector3 pendingPosition;
     Quaternion pendingRotation;
     btVector3 preStepVelocity{0, 0, 0};
+    bool pushMark = false;  // to be pushed this step
     // Shapes of colliders that left the body, kept until the Bullet body no longer uses them.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes;
@@ -151,6 +152,8 @@ struct PairKeyHash {
 class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
+    // A MovePosition or MoveRotation waits for the next step.
+    void QueuePendingMove(BodyState& b) { b.pushMark = true; pendingMoves_ = true; }
     ~PhysicsWorldImpl();
     static PhysicsWorldImpl* Current();
 
@@ -234,6 +237,10 @@ private:
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
     void PushTransforms();
+    void PushEverything();
+    void PushMoved();
+    void RebuildWatches();
+    void WatchTransform(Transform* t, ColliderState* s, BodyState* b);
     void FollowCollider(ColliderState& s, bool wake);
     void PushBody(BodyState& b);
     void PrepareJoints();
@@ -285,6 +292,19 @@ private:
     std::vector<std::unique_ptr<JointState>> joints_;
     std::vector<ColliderState*> dirtyColliders_;
     std::vector<BodyState*> dirtyBodies_;
+
+    // The transforms whose moves matter here, and what follows each; rebuilt after colliders
+    // or bodies come and go (watchStale_). A step pushes only what moved since the last.
+    struct Watch {
+        Ref<Transform> ref;
+        std::vector<ColliderState*> colliders;  // statics and attached triggers
+        std::vector<BodyState*> bodies;         // its own body, or the body a solid belongs to
+    };
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watched_;  // each is its transform's tag
+    bool watchStale_ = true;
+    bool pendingMoves_ = false;
+    uint64_t layerChanges_ = 0;
+    std::vector<Transform*> moved_;  // scratch
 
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
     uint64_t stamp_ = 0;

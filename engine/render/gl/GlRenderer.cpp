@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Overlay.h"
@@ -30,6 +31,7 @@ struct GpuMesh {
     uint64_t version = 0;
     GLuint vao = 0, vbo = 0, ebo = 0;
     std::vector<std::pair<uint32_t, uint32_t>> submeshes;  // first index, count
+    bool instanceAttribs = false;  // its vertex array has the per-instance matrix inputs on
 };
 
 struct GpuTexture {
@@ -51,6 +53,8 @@ struct GlRenderer::Impl {
     struct InstanceSlot {
         GLuint vbo = 0;
         std::vector<float> data;
+        std::vector<uint32_t> items;  // the matrices in it, in order
+        uint64_t version = 0;         // DrawList::matricesVersion when it was filled
     };
     std::vector<InstanceSlot> instanceSlots;
     size_t slotInUse = 0;
@@ -64,7 +68,8 @@ struct GlRenderer::Impl {
     std::unordered_map<const Texture*, GpuTexture> textures;
     DrawListBuilder builder;
     DrawList list;                    // this frame's
-    std::vector<float> instanceData;  // the matrices of the list being drawn, in its order
+    const std::vector<float>* instanceData = nullptr;  // the matrices of the list being drawn, in its order
+    GLuint boundVao = 0;  // bound by the batch before, in the bucket being drawn
     int frame = 0;
 
     ~Impl() {
@@ -415,7 +420,8 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& p, const CameraDraws& 
 
 // False when the variant does not build: the draw is left out.
 bool GlRenderer::Impl::UseMaterial(const CameraDraws& cam, const Material& m, bool pointLit) {
-    std::shared_ptr<Texture> tex = m.mainTexture();
+    const Material::Resolved& values = m.resolved();
+    const std::shared_ptr<Texture>& tex = values.mainTexture;
     unsigned key = (list.instancing ? kInstanced : 0u) | (tex ? kTextured : 0u);
     key |= m.unlit ? kUnlit : (pointLit ? kPointLights : 0u) | (list.settings.fog ? kFog : 0u);
     LitProgram* want = &Lit(key);
@@ -428,32 +434,40 @@ bool GlRenderer::Impl::UseMaterial(const CameraDraws& cam, const Material& m, bo
             SetFrameUniforms(*want, cam);
         }
     }
-    Color c = m.color();
+    const Color& c = values.color;
     glUniform4f(program->uColor, c.r, c.g, c.b, c.a);
-    Vector4 st = m.GetVector("_MainTex_ST");
+    const Vector4& st = values.mainTextureST;
     glUniform4f(program->uTexST, st.x, st.y, st.z, st.w);
-    Color e = m.IsKeywordEnabled("_EMISSION") ? m.GetColor("_EmissionColor") : Color{0, 0, 0, 0};
+    const Color& e = values.emission;
     glUniform3f(program->uEmission, e.r, e.g, e.b);
     if (tex) glBindTexture(GL_TEXTURE_2D, TextureId(tex));
     return true;
 }
 
 // The items' matrices in their order, into the next instance buffer of the frame (left bound).
+// Written (and uploaded) only when the list's matrices differ from the buffer's: the same
+// renderers in the same order, none of them moved since, is the same buffer.
 GLuint GlRenderer::Impl::UploadInstances(const std::vector<DrawItem>& items) {
-    instanceData.resize(items.size() * 16);
-    for (size_t i = 0; i < items.size(); ++i)
-        std::copy_n(&list.matrices[items[i].matrix * 16], 16, &instanceData[i * 16]);
     if (slotInUse == instanceSlots.size()) {
         instanceSlots.emplace_back();
         glGenBuffers(1, &instanceSlots.back().vbo);
     }
     InstanceSlot& slot = instanceSlots[slotInUse++];
     glBindBuffer(GL_ARRAY_BUFFER, slot.vbo);
-    if (slot.data != instanceData) {
-        slot.data = instanceData;
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.data.size() * sizeof(float)),
-                     slot.data.data(), GL_DYNAMIC_DRAW);
+    instanceData = &slot.data;
+    bool same = slot.items.size() == items.size() && !slot.data.empty();
+    for (size_t i = 0; same && i < items.size(); ++i)
+        same = slot.items[i] == items[i].matrix && list.matrixChanged[items[i].matrix] <= slot.version;
+    if (same) return slot.vbo;
+    slot.version = list.matricesVersion;
+    slot.items.resize(items.size());
+    slot.data.resize(items.size() * 16);
+    for (size_t i = 0; i < items.size(); ++i) {
+        slot.items[i] = items[i].matrix;
+        std::copy_n(&list.matrices[items[i].matrix * 16], 16, &slot.data[i * 16]);
     }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slot.data.size() * sizeof(float)), slot.data.data(),
+                 GL_DYNAMIC_DRAW);
     return slot.vbo;
 }
 
@@ -461,6 +475,7 @@ void GlRenderer::Impl::DrawBucket(const CameraDraws& cam, const engine::DrawBuck
                                   RenderStats& stats) {
     if (bucket.items.empty()) return;
     GLuint instanceVbo = UploadInstances(bucket.items);
+    boundVao = 0;
     const Material* current = nullptr;
     bool currentPointLit = false, usable = false;
     for (const DrawBatch& b : bucket.batches) {
@@ -481,26 +496,40 @@ void GlRenderer::Impl::DrawBucket(const CameraDraws& cam, const engine::DrawBuck
 void GlRenderer::Impl::SubmitBatch(const DrawItem& it, const DrawBatch& b, GLuint instanceVbo,
                                    RenderStats& stats) {
     GpuMesh* gpu = Uploaded(*it.mesh);
-    if (!gpu) gpu = Upload(it.renderer->filter()->sharedMesh());
+    if (!gpu) {
+        gpu = Upload(it.renderer->filter()->sharedMesh());
+        boundVao = 0;  // the upload left none bound
+    }
     auto [first, count] = gpu->submeshes[it.submesh];
-    glBindVertexArray(gpu->vao);
+    // The mesh's layout is bound once for a run of its batches; only the matrices' place in
+    // the instance buffer moves from batch to batch.
+    if (gpu->vao != boundVao) {
+        glBindVertexArray(gpu->vao);
+        boundVao = gpu->vao;
+    }
     void* firstIndex = reinterpret_cast<void*>(static_cast<size_t>(first) * 4);
     if (list.instancing) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        for (int c = 0; c < 4; ++c) {
-            glEnableVertexAttribArray(3 + c);
-            glVertexAttribPointer(
-                3 + c, 4, GL_FLOAT, GL_FALSE, 64,
-                reinterpret_cast<void*>(b.first * size_t{64} + static_cast<size_t>(c) * 16));
-            glVertexAttribDivisor(3 + c, 1);
+        if (!gpu->instanceAttribs) {
+            for (int c = 0; c < 4; ++c) {
+                glEnableVertexAttribArray(3 + c);
+                glVertexAttribDivisor(3 + c, 1);
+            }
+            gpu->instanceAttribs = true;
         }
+        for (int c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, 64,
+                                  reinterpret_cast<void*>(b.first * size_t{64} + static_cast<size_t>(c) * 16));
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, firstIndex,
                                 static_cast<GLsizei>(b.count));
         ++stats.drawCalls;
     } else {
-        for (int c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+        if (gpu->instanceAttribs) {
+            for (int c = 0; c < 4; ++c) glDisableVertexAttribArray(3 + c);
+            gpu->instanceAttribs = false;
+        }
         for (size_t k = b.first; k < b.first + b.count; ++k) {
-            glUniformMatrix4fv(program->uModel, 1, GL_FALSE, &instanceData[k * 16]);
+            glUniformMatrix4fv(program->uModel, 1, GL_FALSE, &(*instanceData)[k * 16]);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, firstIndex);
             ++stats.drawCalls;
         }
@@ -526,6 +555,39 @@ void GlRenderer::Impl::DrawLines(GLenum mode, const std::vector<LineVertex>& ver
                  GL_STREAM_DRAW);
     glDrawArrays(mode, 0, static_cast<GLsizei>(verts.size()));
     ++stats.drawCalls;
+}
+
+void GlRenderer::PrepareScene(bool instancing) {
+    Impl& g = *impl_;
+    bool points = false;
+    for (const Light* l : Light::allLights())
+        if (l->isActiveAndEnabled() && l->type != LightType::Directional) points = true;
+    const bool fog = RenderSettings::Get().fog;
+    auto prepare = [&](const Material& m) {
+        const Material::Resolved& values = m.resolved();
+        unsigned key = (instancing ? kInstanced : 0u) | (values.mainTexture ? kTextured : 0u);
+        if (m.unlit) {
+            g.Lit(key | kUnlit);
+        } else {
+            g.Lit(key | (fog ? kFog : 0u));
+            if (points) g.Lit(key | kPointLights | (fog ? kFog : 0u));
+        }
+        if (values.mainTexture) g.TextureId(values.mainTexture);
+    };
+    const Material missing;  // lit and untextured, as the stand-in for a missing material
+    for (const MeshRenderer* r : MeshRenderer::allRenderers()) {
+        const MeshFilter* f = r->filter();
+        if (!f || !f->sharedMesh()) continue;
+        if (!g.Uploaded(*f->sharedMesh())) g.Upload(f->sharedMesh());
+        if (r->sharedMaterials().empty()) prepare(missing);
+        for (const auto& m : r->sharedMaterials()) prepare(m ? *m : missing);
+    }
+}
+
+void GlRenderer::DrawUnseen(bool instancing) {
+    RenderStats unused;
+    DrawFrame(instancing, unused);
+    glFinish();
 }
 
 void GlRenderer::DrawFrame(bool instancing, RenderStats& stats) {

@@ -18,6 +18,12 @@ public:
     bool Init(std::string& error);
     // Draws every camera and shows the picture; `stats` is filled in.
     void DrawFrame(bool instancing, RenderStats& stats);
+    // Compiles the shader variants the live renderers' materials draw with and uploads their
+    // meshes and textures, so a scene's first frame does not do it.
+    void PrepareScene(bool instancing);
+    // Draws a frame nobody sees (the next one clears it) and waits for it: a software
+    // rasteriser builds its code for each program and draw state at the first draw.
+    void DrawUnseen(bool instancing);
     void Present();
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h);
     int sceneWidth() const { return sceneW_; }

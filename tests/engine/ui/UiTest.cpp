@@ -216,6 +216,32 @@ TEST(UiPointer, HoverAndPressTintTheTargetGraphic) {
     EXPECT_EQ(img->tint(), front->colors.pressedColor);
 }
 
+// A pointer that stays still is not tested again, but what changes under it is still seen:
+// the element in front going away, coming back, or moving off the pointer.
+TEST(UiPointer, AStillPointerSeesTheLayoutChangeUnderIt) {
+    ClickCounter::RegisterForTests();
+    TestHost t(UiConfig(200, 200));
+    ASSERT_TRUE(t.Start(Overlap(false, false)));
+    PointerScript s;
+    s.Mouse(1, 100, 100).Play(t);
+    t.Step(3);
+    Button* front = On<Button>("Front");
+    Button* back = On<Button>("Back");
+    ASSERT_TRUE(front->IsHighlighted());
+    SceneObject* f = SceneObject::Find("Front");
+    f->SetActive(false);
+    t.Step(2);
+    EXPECT_FALSE(front->IsHighlighted());
+    EXPECT_TRUE(back->IsHighlighted());
+    f->SetActive(true);
+    t.Step(2);
+    EXPECT_TRUE(front->IsHighlighted());
+    f->GetComponent<RectTransform>()->anchoredPosition = {300, 0};
+    t.Step(2);
+    EXPECT_FALSE(front->IsHighlighted());
+    EXPECT_TRUE(back->IsHighlighted());
+}
+
 // ---- authored event lists ----
 
 TEST(UiEvents, CallsAreResolvedAtLoadWithArgumentsAndUnknownOnesOnlyWarn) {

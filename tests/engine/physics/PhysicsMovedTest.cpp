@@ -1,0 +1,77 @@
+// The physics world follows every kind of move of a resting scene, though a step only looks
+// at what moved: a static's own transform, its parent's, a layer change and a teleported body.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "TestHost.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+using namespace engine;
+
+namespace {
+struct Case {
+    const char* what;
+    std::function<void(SceneObject& wall, SceneObject& holder)> change;
+    Vector3 rayFrom;  // a ray along +z from here hits the wall after the change
+    uint32_t mask;
+};
+}  // namespace
+
+TEST(PhysicsMoves, AStepSeesEveryMoveOfAStillScene) {
+    const Case cases[] = {
+        {"own transform",
+         [](SceneObject& w, SceneObject&) {
+             w.transform()->SetPosition({20, 0, 5});
+         },
+         {20, 0, 0},
+         Physics::kDefaultRaycastLayers},
+        {"parent's transform",
+         [](SceneObject&, SceneObject& h) {
+             h.transform()->SetPosition({-20, 0, 0});
+         },
+         {-20, 0, 0},
+         Physics::kDefaultRaycastLayers},
+        {"layer", [](SceneObject& w, SceneObject&) { w.SetLayer(8); }, {0, 0, 0}, 1u << 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost t;
+        ASSERT_TRUE(t.StartEmpty());
+        SceneObject* holder = SceneObject::Create("Holder");
+        SceneObject* wall = SceneObject::Create("Wall");
+        wall->transform()->SetParent(holder->transform());
+        wall->transform()->SetPosition({0, 0, 5});
+        wall->AddComponent<BoxCollider>()->SetSize({2, 2, 1});
+        t.Step(5);  // settled: nothing moves
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 20));
+        c.change(*wall, *holder);
+        t.Step(2);
+        EXPECT_TRUE(Physics::Raycast(c.rayFrom, {0, 0, 1}, hit, 20, c.mask));
+        EXPECT_EQ(hit.collider, wall->GetComponent<BoxCollider>());
+    }
+}
+
+TEST(PhysicsMoves, ASleepingBodySetElsewhereByCodeIsTeleported) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->SetSize({50, 1, 50});
+    SceneObject* box = SceneObject::Create("Box");
+    box->transform()->SetPosition({0, 0.5f, 0});
+    box->AddComponent<Rigidbody>();
+    box->AddComponent<BoxCollider>();
+    t.Step(200);  // asleep on the ground
+    box->transform()->SetPosition({10, 0.5f, 0});
+    t.Step(2);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider, box->GetComponent<BoxCollider>());
+    EXPECT_NEAR(box->transform()->position().x, 10, 1e-3f);
+}
