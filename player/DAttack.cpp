@@ -17,6 +17,7 @@
 #include "player/RayController.h"
 #include "player/VorrelManager.h"
 #include "ui/TouchButtonManager.h"
+#include "world/ProjectileManager.h"
 
 namespace {
 bool InSpace() {
@@ -128,10 +129,8 @@ void DAttack::Fire(bool isShot2) {
     RayController* ray = RayCTRL.Get();
     const engine::Transform* to = ray ? ray->toTra.Get() : nullptr;
     if (from && to)
-        if (ProjectileManager* p = ProjectileManager::Instance())
-            p->AddProjectile(from->position(), to->position(),
-                             isShot2 ? DAttackType::Shot2 : DAttackType::Shot1,
-                             isShot2 ? GunType::Shot2 : GunType::Shot1);
+        ProjectileManager::AddProjectile(isShot2 ? DAttackType::Shot2 : DAttackType::Shot1,
+                                         isShot2 ? GunType::Shot2 : GunType::Shot1, from->position(), to->position());
     SoundManager::PlaySound_PitchRandom(isShot2 ? fireSFX_2 : fireSFX_1, 10);
 }
 

@@ -1,8 +1,33 @@
 #include "world/WorldComponents.h"
 
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "world/EffectComponents.h"
+#include "world/EffectManager.h"
+#include "world/Grenade.h"
+#include "world/HomingMissile.h"
 #include "world/ObjectHasHealthBar.h"
+#include "world/PoolManager.h"
+#include "world/Projectile.h"
 
 void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
+    engine::ComponentRegistry::Register<PoolVisualizer>("PoolVisualizer");
+    engine::ComponentRegistry::Register<EffectManager>("EffectManager");
+    engine::ComponentRegistry::Register<DestroyOnParticlesDone>("DestroyOnParticlesDone");
+    engine::ComponentRegistry::Register<HitEffectManager>("HitEffectManager");
+    engine::ComponentRegistry::Register<AnimationEventEffects>("AnimationEventEffects");
+    engine::ComponentRegistry::Register<AnimationEventEffectsOpt>("AnimationEventEffectsOpt");
+    engine::ComponentRegistry::Register<EffectButtonLoop>("EffectButtonLoop");
+    engine::ComponentRegistry::Register<DefaultBullet>("DefaultBullet");
+    engine::ComponentRegistry::Register<RabbitGun>("RabbitGun");
+    engine::ComponentRegistry::Register<P01>("P01");
+    engine::ComponentRegistry::Register<Grenade>("Grenade");
+    engine::ComponentRegistry::Register<GLA01>("GLA01");
+    engine::ComponentRegistry::Register<HomingMissile>("HomingMissile");
+    engine::ComponentRegistry::Register<particleHoming>("particleHoming");
+    engine::Methods::Register<AnimationEventEffects>("InstantiateEffect",
+                                                     &AnimationEventEffects::InstantiateEffect);
+    engine::Methods::Register<AnimationEventEffectsOpt>("PlayEffect", &AnimationEventEffectsOpt::PlayEffect);
+    engine::Methods::Register<EffectButtonLoop>("offOnButton", &EffectButtonLoop::offOnButton);
 }
