@@ -168,7 +168,10 @@ void ParticleSystem::Simulate(float dt) {
             Vector3 step = to - from;
             float length = step.Magnitude();
             RaycastHit hit;
-            if (length > kEpsilon && Physics::Raycast(from, step / length, hit, length, collidesWith)) {
+            // A little past the step, so a step that ends exactly on a face still meets it
+            // (the next would start on the face, where a ray sees nothing).
+            if (length > kEpsilon &&
+                Physics::Raycast(from, step / length, hit, length + 1e-3f, collidesWith)) {
                 ParticleCollisionEvent e{hit.point, hit.normal, p.velocity, hit.collider, hit.gameObject};
                 if (onCollision) onCollision(*this, e);
                 if (killOnCollision) continue;
