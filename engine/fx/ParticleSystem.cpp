@@ -41,7 +41,14 @@ void ParticleSystem::Awake() {
     particles_.reserve(static_cast<size_t>(maxParticles));
     // Each system draws its own numbers, so its particles do not shift the game's stream.
     random_ = static_cast<uint32_t>(Random::NextU64()) | 1u;
-    if (playOnAwake) Play();
+    // Playing from the start, but the first burst waits for the first step: an object made
+    // from a template is usually placed right after it wakes.
+    if (playOnAwake && !playing_) {
+        playing_ = true;
+        time_ = 0;
+        emitCarry_ = 0;
+        burstPending_ = burstCount > 0;
+    }
 }
 
 void ParticleSystem::OnEnable() {
@@ -71,6 +78,7 @@ void ParticleSystem::Play() {
 
 void ParticleSystem::Stop(bool clear) {
     playing_ = false;
+    burstPending_ = false;
     if (clear) Clear();
 }
 
@@ -143,6 +151,10 @@ Vector3 ParticleSystem::WorldGravity() const {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    if (burstPending_) {
+        burstPending_ = false;
+        Emit(burstCount);
+    }
     if (dt <= 0) return;
     if (playing_) {
         time_ += dt;

@@ -1,8 +1,9 @@
 // ParticleSystem: points that are born, move and die, drawn as camera-facing quads.
 //
 // Playing emits `rateOverTime` particles a second (while emission is on) and a burst of
-// `burstCount` at the start of each play; a looping system plays until stopped, another stops
-// emitting after `duration`. Particles live `startLifetime` seconds, leave the emitter at
+// `burstCount` at the start of each play (on its first step when it plays on awake, so an
+// object placed right after it is made bursts where it was put); a looping system plays until stopped,
+// another stops emitting after `duration`. Particles live `startLifetime` seconds, leave the emitter at
 // `startSpeed` along its forward axis inside a cone of `coneAngle` degrees, from a sphere of
 // `shapeRadius`, fall with gravity times `gravityModifier`, and fade from `startColor` to
 // `endColor` while their size follows `sizeOverLifetime` (times `startSize`).
@@ -125,6 +126,7 @@ private:
 
     std::vector<Particle> particles_;
     bool playing_ = false;
+    bool burstPending_ = false;
     float time_ = 0;
     float emitCarry_ = 0;
     uint32_t random_ = 0x9E3779B9u;

@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawListBuilder.h"
+#include "engine/render/RenderModule.h"
 
 namespace {
 
@@ -200,6 +201,35 @@ TEST(AnimationCurve, InterpolatesBetweenKeysAndHoldsTheEndsOutside) {
     EXPECT_NEAR(ease.Evaluate(1.5f), 0.5f, 1e-5f);
     EXPECT_EQ(AnimationCurve().Evaluate(1), 0);
     EXPECT_EQ(AnimationCurve::Constant(3).Evaluate(10), 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticlesOffscreen, AParticleIsDrawnAsASquareFacingTheCamera) {
+    engine::HostConfig c = TestHost::Defaults();
+    c.renderBackend = static_cast<int>(engine::RenderBackendKind::Offscreen);
+    c.width = 64;
+    c.height = 64;
+    TestHost t(c);
+    if (!t.host().GetModule<engine::RenderModule>()->ok()) GTEST_SKIP() << "no offscreen GL here";
+    ASSERT_TRUE(t.Start(R"({"objects": [
+      {"name": "Cam", "tag": "MainCamera", "transform": {"position": [0, 0, -3]},
+       "components": [{"type": "Camera", "fields": {"clearFlags": 2, "backgroundColor": [0, 0, 0, 1]}}]},
+      {"name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {
+         "playOnAwake": false, "startSpeed": 0, "startSize": 1, "startLifetime": 10,
+         "startColor": [1, 0, 0, 1], "endColor": [1, 0, 0, 1]}}]}
+    ]})"));
+    engine::FindFirstObjectOfType<engine::ParticleSystem>()->Emit(1);
+    t.Step();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(t.host().GetModule<engine::RenderModule>()->ReadPixels(rgba, w, h));
+    auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+    EXPECT_GT(at(32, 32)[0], 200);
+    EXPECT_LT(at(32, 32)[2], 50);
+    EXPECT_EQ(at(32, 4)[0], 0);  // outside the square
 }
 
 }  // namespace
