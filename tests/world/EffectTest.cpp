@@ -68,6 +68,12 @@ TEST_F(Effects, APlayPutsACopyOfTheRowsTemplateAtThePointUnderTheManagerWithOneP
     auto* ps = copy->GetComponent<engine::ParticleSystem>();
     ASSERT_NE(ps, nullptr);
     EXPECT_GT(ps->particleCount(), 0);
+    // The template's burst comes out where the copy was put.
+    t_.Step();
+    std::vector<engine::Particle> out(static_cast<size_t>(ps->maxParticles));
+    const int n = ps->GetParticles(out.data(), ps->maxParticles);
+    EXPECT_GT(n, 1);
+    for (int i = 0; i < n; ++i) EXPECT_LT((out[static_cast<size_t>(i)].position - at).Magnitude(), 2) << i;
     // A row without a template (None) adds nothing.
     fx_->EffectPlay(EffectType::None, at);
     EXPECT_EQ(Copies(), 1u);
