@@ -15,7 +15,9 @@ namespace {
 // Spherical interpolation of vectors: the direction turns through the angle between them while
 // the length goes linearly.
 Vector3 Slerp(Vector3 a, Vector3 b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+    // The ends exactly (a full turn is the common case: at 60 frames a second the steering's t is 1).
+    if (t >= 1) return b;
+    if (t <= 0) return a;
     const float la = a.Magnitude(), lb = b.Magnitude();
     if (la < engine::kEpsilon || lb < engine::kEpsilon) return Vector3::Lerp(a, b, t);
     const Vector3 ua = a / la, ub = b / lb;
@@ -52,7 +54,10 @@ Vector3 HomingSteer(Vector3 v, Vector3 toT, float S, float speed, float maxSpeed
     const float d = toT.SqrMagnitude();
     // The pull grows with how far the rocket's squared distance differs from the launcher's and
     // with how well it already faces the target.
-    const float k = S * std::fabs((S - d) / S) * (Vector3::Dot(v.Normalized(), toT.Normalized()) + 1.001f);
+    // The cosine between v and toT with one root (0 when either has no direction).
+    const float lengths = std::sqrt(v.SqrMagnitude() * d);
+    const float facing = lengths > engine::kEpsilon ? Vector3::Dot(v, toT) / lengths : 0.0f;
+    const float k = S * std::fabs((S - d) / S) * (facing + 1.001f);
     const Vector3 wanted = v + toT * (speed * 0.01f * k);
     const float t = std::min(1.0f, dt * 100 / (homingDelay + 0.0001f));
     return ClampLength(Slerp(v, wanted, t), maxSpeed);

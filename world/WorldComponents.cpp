@@ -9,6 +9,7 @@
 #include "world/ObjectHasHealthBar.h"
 #include "world/PoolManager.h"
 #include "world/Projectile.h"
+#include "world/SeekingMissile3D.h"
 
 void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
@@ -26,6 +27,7 @@ void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<GLA01>("GLA01");
     engine::ComponentRegistry::Register<HomingMissile>("HomingMissile");
     engine::ComponentRegistry::Register<particleHoming>("particleHoming");
+    engine::ComponentRegistry::Register<SeekingMissile3D>("SeekingMissile3D");
     engine::Methods::Register<AnimationEventEffects>("InstantiateEffect",
                                                      &AnimationEventEffects::InstantiateEffect);
     engine::Methods::Register<AnimationEventEffectsOpt>("PlayEffect", &AnimationEventEffectsOpt::PlayEffect);
