@@ -130,7 +130,8 @@ void DAttack::Fire(bool isShot2) {
     const engine::Transform* to = ray ? ray->toTra.Get() : nullptr;
     if (from && to)
         ProjectileManager::AddProjectile(isShot2 ? DAttackType::Shot2 : DAttackType::Shot1,
-                                         isShot2 ? GunType::Shot2 : GunType::Shot1, from->position(), to->position());
+                                         isShot2 ? GunType::Shot2 : GunType::Shot1, from->position(),
+                                         to->position());
     SoundManager::PlaySound_PitchRandom(isShot2 ? fireSFX_2 : fireSFX_1, 10);
 }
 
