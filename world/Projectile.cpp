@@ -50,8 +50,9 @@ void Projectile::Fly() {
         Destroy();
         return;
     }
-    t->SetPosition(t->position() + projectileData.direction * (projectileData.speed * dt));
-    projectileData.position = t->position();
+    const engine::Vector3 next = ray.origin + projectileData.direction * (projectileData.speed * dt);
+    t->SetPosition(next);
+    projectileData.position = next;
     projectileData.lifetime -= dt;
     if (projectileData.lifetime <= 0) Destroy();
 }
