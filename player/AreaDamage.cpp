@@ -9,6 +9,7 @@
 #include "player/DamageManager.h"
 #include "player/DeerParts.h"
 #include "population/EnemyHitBox.h"
+#include "world/EffectManager.h"
 #include "world/ObjectHasHealthBar.h"
 
 void AreaDamage::DamageFromDeer(DAttackType dAttackType, float radius, engine::Vector3 position) {

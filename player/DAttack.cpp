@@ -18,6 +18,7 @@
 #include "player/VorrelManager.h"
 #include "player/humanform/DHuman.h"
 #include "ui/TouchButtonManager.h"
+#include "world/ProjectileManager.h"
 
 namespace {
 bool InSpace() {
@@ -129,10 +130,9 @@ void DAttack::Fire(bool isShot2) {
     RayController* ray = RayCTRL.Get();
     const engine::Transform* to = ray ? ray->toTra.Get() : nullptr;
     if (from && to)
-        if (ProjectileManager* p = ProjectileManager::Instance())
-            p->AddProjectile(from->position(), to->position(),
-                             isShot2 ? DAttackType::Shot2 : DAttackType::Shot1,
-                             isShot2 ? GunType::Shot2 : GunType::Shot1);
+        ProjectileManager::AddProjectile(isShot2 ? DAttackType::Shot2 : DAttackType::Shot1,
+                                         isShot2 ? GunType::Shot2 : GunType::Shot1, from->position(),
+                                         to->position());
     SoundManager::PlaySound_PitchRandom(isShot2 ? fireSFX_2 : fireSFX_1, 10);
 }
 

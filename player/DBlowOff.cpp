@@ -10,6 +10,7 @@
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
 #include "world/CarPath.h"
+#include "world/EffectManager.h"
 
 using engine::Vector3;
 

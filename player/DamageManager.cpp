@@ -14,6 +14,7 @@
 #include "player/VorrelManager.h"
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
+#include "world/EffectManager.h"
 #include "world/ObjectHasHealthBar.h"
 #include "world/VehicleChanger.h"
 

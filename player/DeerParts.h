@@ -101,27 +101,4 @@ public:
     virtual void PanelOpen() {}
 };
 
-class PoolManager {
-public:
-    ANTLER_MISSING_SINGLETON(PoolManager)
-    virtual void Initialize() {}
-};
-class ProjectileManager {
-public:
-    ANTLER_MISSING_SINGLETON(ProjectileManager)
-    virtual void Initialize() {}
-    virtual void AddProjectile(engine::Vector3 /*from*/, engine::Vector3 /*to*/, DAttackType, GunType) {}
-};
-class ImpactManager {
-public:
-    ANTLER_MISSING_SINGLETON(ImpactManager)
-    virtual void Initialize() {}
-};
-
-class EffectManager {
-public:
-    ANTLER_MISSING_SINGLETON(EffectManager)
-    virtual void EffectPlay(EffectType, engine::Vector3 /*point*/) {}
-};
-
 #undef ANTLER_MISSING_SINGLETON

@@ -29,6 +29,7 @@
 #include "player/RayController.h"
 #include "player/VorrelManager.h"
 #include "ui/TouchButtonManager.h"
+#include "world/EffectManager.h"
 
 using engine::Quaternion;
 using engine::Vector3;

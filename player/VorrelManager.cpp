@@ -32,6 +32,8 @@
 #include "player/humanform/DHuman.h"
 #include "ui/TouchButtonManager.h"
 #include "ui/UIManager.h"
+#include "world/PoolManager.h"
+#include "world/ProjectileManager.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -94,9 +96,9 @@ void VorrelManager::Awake() {
     if (instance.Get() != this) return;
     InPauseCollider(false);
     // The scene's pools come first, before any other part of the deer runs.
-    if (PoolManager* p = PoolManager::Instance()) p->Initialize();
-    if (ProjectileManager* p = ProjectileManager::Instance()) p->Initialize();
-    if (ImpactManager* p = ImpactManager::Instance()) p->Initialize();
+    PoolManager::Initialize();
+    ProjectileManager::Initialize();
+    ImpactManager::Initialize();
     if (!DMeshScript) DMeshScript = owner()->GetComponent<DMesh>();
     if (!CamTargetCTRL) CamTargetCTRL = engine::FindFirstObjectOfType<CamTargetController>();
     if (HeadController* headController = HeadControllerScript.Get()) {

@@ -2,17 +2,42 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "world/EffectComponents.h"
+#include "world/EffectManager.h"
+#include "world/Grenade.h"
+#include "world/HomingMissile.h"
 #include "world/ObjectHasHealthBar.h"
+#include "world/PoolManager.h"
+#include "world/Projectile.h"
+#include "world/SeekingMissile3D.h"
 #include "world/Switch.h"
 #include "world/SwitchWatchers.h"
 
 void RegisterWorldComponents() {
-    using engine::ComponentRegistry;
-    ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
-    ComponentRegistry::Register<Switch>("Switch");
-    ComponentRegistry::Register<SwitchKey>("SwitchKey");
-    ComponentRegistry::Register<SwitchCallRobo>("SwitchCallRobo");
-    ComponentRegistry::Register<SwitchTimeTravel>("SwitchTimeTravel");
+    engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
+    engine::ComponentRegistry::Register<PoolVisualizer>("PoolVisualizer");
+    engine::ComponentRegistry::Register<EffectManager>("EffectManager");
+    engine::ComponentRegistry::Register<DestroyOnParticlesDone>("DestroyOnParticlesDone");
+    engine::ComponentRegistry::Register<HitEffectManager>("HitEffectManager");
+    engine::ComponentRegistry::Register<AnimationEventEffects>("AnimationEventEffects");
+    engine::ComponentRegistry::Register<AnimationEventEffectsOpt>("AnimationEventEffectsOpt");
+    engine::ComponentRegistry::Register<EffectButtonLoop>("EffectButtonLoop");
+    engine::ComponentRegistry::Register<DefaultBullet>("DefaultBullet");
+    engine::ComponentRegistry::Register<RabbitGun>("RabbitGun");
+    engine::ComponentRegistry::Register<P01>("P01");
+    engine::ComponentRegistry::Register<Grenade>("Grenade");
+    engine::ComponentRegistry::Register<GLA01>("GLA01");
+    engine::ComponentRegistry::Register<HomingMissile>("HomingMissile");
+    engine::ComponentRegistry::Register<particleHoming>("particleHoming");
+    engine::ComponentRegistry::Register<SeekingMissile3D>("SeekingMissile3D");
+    engine::Methods::Register<AnimationEventEffects>("InstantiateEffect",
+                                                     &AnimationEventEffects::InstantiateEffect);
+    engine::Methods::Register<AnimationEventEffectsOpt>("PlayEffect", &AnimationEventEffectsOpt::PlayEffect);
+    engine::Methods::Register<EffectButtonLoop>("offOnButton", &EffectButtonLoop::offOnButton);
+    engine::ComponentRegistry::Register<Switch>("Switch");
+    engine::ComponentRegistry::Register<SwitchKey>("SwitchKey");
+    engine::ComponentRegistry::Register<SwitchCallRobo>("SwitchCallRobo");
+    engine::ComponentRegistry::Register<SwitchTimeTravel>("SwitchTimeTravel");
     engine::Methods::Register<SwitchCallRobo>("RoboSpawn", &SwitchCallRobo::RoboSpawn);
     engine::Methods::Register<SwitchCallRobo>("RoboTimelineStart", &SwitchCallRobo::RoboTimelineStart);
     engine::Methods::Register<SwitchTimeTravel>("OpenSimple", &SwitchTimeTravel::OpenSimple);

@@ -3,6 +3,7 @@
 #include "engine/anim/Register.h"
 #include "engine/audio/Register.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/fx/Register.h"
 #include "engine/kits/camera/VirtualCamera.h"
 #include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
@@ -25,6 +26,7 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterAnimComponents(registry);
     RegisterRenderComponents(registry);
     RegisterPhysicsComponents(registry);
+    RegisterFxComponents(registry);
     RegisterPuppetComponents(registry);
     RegisterIKComponents(registry);
     RegisterCameraKitComponents(registry);

@@ -10,6 +10,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QuadSources.h"
 
 namespace engine {
 
@@ -182,6 +183,8 @@ void DrawListBuilder::BuildCamera(const Camera& camera, const DrawList& list, Ca
     MakeBatches(out.opaque, view.instancing);
     MakeBatches(out.blended, false);  // strictly back to front
     BuildRibbons(view.mask, out);
+    const Transform* ct = camera.transform();
+    QuadSources::AppendAll({out.position, ct->right(), ct->up(), view.mask}, out.ribbons);
 }
 
 // The nearest point lights, for every variant the camera draws with.

@@ -32,7 +32,9 @@
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 #include "world/CarPath.h"
+#include "world/EffectManager.h"
 #include "world/ObjectHasHealthBar.h"
+#include "world/PoolManager.h"
 
 namespace {
 
@@ -74,10 +76,11 @@ struct RecEffects : EffectManager {
     void EffectPlay(EffectType type, Vector3 point) override { played.emplace_back(type, point); }
 };
 
-struct RecProjectiles : ProjectileManager {
-    std::vector<DAttackType> shots;
-    void AddProjectile(Vector3, Vector3, DAttackType type, GunType) override { shots.push_back(type); }
-};
+// Shots of one kind's pool in flight.
+size_t InFlight(const char* pool) {
+    const PoolData* p = PoolManager::Pool(pool);
+    return p ? p->inUseObjects.size() : 0;
+}
 
 struct RunningCar : CarPath {
     bool IsRunning() const override { return true; }
@@ -96,8 +99,7 @@ protected:
               "components": [ { "type": "BoxCollider", "fields": { "size": [200, 1, 200] } } ] },
             { "name": "EraManager", "components": [ { "type": "EraManager" } ] },
             { "template": "Prefabs/Deer", "name": "Deer" } ]})"));
-        EffectManager::instance = &fx_;
-        ProjectileManager::instance = &shots_;
+        fx_ = SceneObject::Create("Effects")->AddComponent<RecEffects>();
         t_.Step(60);  // a second in: attack intervals measured from the start have passed
         hub_ = VorrelManager::Instance();
         ASSERT_NE(hub_, nullptr);
@@ -107,10 +109,6 @@ protected:
         ASSERT_NE(status_, nullptr);
         hitboxCollider_ = hitbox_->owner()->GetComponent<engine::Collider>();
         ASSERT_NE(hitboxCollider_, nullptr);
-    }
-    void TearDown() override {
-        EffectManager::instance = nullptr;
-        ProjectileManager::instance = nullptr;
     }
     // A 1-unit box at `pos`, 5 units in front of the deer by default.
     SceneObject* Box(const std::string& name, Vector3 pos = {0, 1, 5}) {
@@ -132,8 +130,7 @@ protected:
     void Seconds(float s) { t_.Step(static_cast<int>(std::lround(s * 60))); }
 
     TestHost t_{TestHost::WithStartupHooks()};
-    RecEffects fx_;
-    RecProjectiles shots_;
+    RecEffects* fx_ = nullptr;
     VorrelManager* hub_ = nullptr;
     DHitbox* hitbox_ = nullptr;
     DStatus* status_ = nullptr;
@@ -174,7 +171,7 @@ TEST_F(Damage, DeerHitsGoToLiveTargetsHalvedAndOnlyTakenHitsPlayTheirEffect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fx_.played.clear();
+        fx_->played.clear();
         hub_->IsMaxPower = c.maxPower;
         SceneObject* o = Box(c.name);
         RecObject* object = nullptr;
@@ -203,11 +200,11 @@ TEST_F(Damage, DeerHitsGoToLiveTargetsHalvedAndOnlyTakenHitsPlayTheirEffect) {
             EXPECT_FLOAT_EQ(got[0].interval, foot.DamageInterval);
         }
         // No hit point given: the effect shows where the box is nearest the deer.
-        ASSERT_EQ(fx_.played.size(), c.taken ? 1u : 0u);
+        ASSERT_EQ(fx_->played.size(), c.taken ? 1u : 0u);
         if (c.taken) {
-            EXPECT_EQ(fx_.played[0].first, foot.effectType);
+            EXPECT_EQ(fx_->played[0].first, foot.effectType);
             const Vector3 expected = ColliderOf(o)->bounds().ClosestPoint(VorrelManager::DPosition());
-            EXPECT_NEAR((fx_.played[0].second - expected).Magnitude(), 0, 1e-4f);
+            EXPECT_NEAR((fx_->played[0].second - expected).Magnitude(), 0, 1e-4f);
         }
         engine::DestroyImmediate(o);
     }
@@ -218,9 +215,9 @@ TEST_F(Damage, AHitPointAtTheOriginIsARealPointAndNoneMeansTheNearestPoint) {
     o->AddComponent<RecObject>();
     ASSERT_TRUE(DamageManager::DamageFromDeer(ColliderOf(o), DAttackType::Foot, Vector3::Zero()));
     ASSERT_TRUE(DamageManager::DamageFromDeer(ColliderOf(o), DAttackType::Foot));
-    ASSERT_EQ(fx_.played.size(), 2u);
-    EXPECT_EQ(fx_.played[0].second.Magnitude(), 0);
-    EXPECT_GT(fx_.played[1].second.z, 4);  // the crate's near face
+    ASSERT_EQ(fx_->played.size(), 2u);
+    EXPECT_EQ(fx_->played[0].second.Magnitude(), 0);
+    EXPECT_GT(fx_->played[1].second.z, 4);  // the crate's near face
 }
 
 TEST_F(Damage, AnEnemyHitBoxWithoutAControllerIsLoggedAndTheStandInsRefuse) {
@@ -239,7 +236,7 @@ TEST_F(Damage, AnEnemyHitBoxWithoutAControllerIsLoggedAndTheStandInsRefuse) {
     crate->AddComponent<ObjectHasHealthBar>();
     EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(part), DAttackType::Foot));
     EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(crate), DAttackType::Foot));
-    EXPECT_TRUE(fx_.played.empty());
+    EXPECT_TRUE(fx_->played.empty());
 }
 
 TEST_F(Damage, AnAttackTypeOutsideTheTableIsIgnoredWithALogLine) {
@@ -250,7 +247,7 @@ TEST_F(Damage, AnAttackTypeOutsideTheTableIsIgnoredWithALogLine) {
     AreaDamage::DamageFromDeer(static_cast<DAttackType>(99), 5, {0, 1, 5});
     EXPECT_TRUE(object->hits.empty());
     EXPECT_TRUE(object->areaHits.empty());
-    EXPECT_TRUE(fx_.played.empty());
+    EXPECT_TRUE(fx_->played.empty());
     EXPECT_EQ(t_.CountLogged("has no row in the attack table"), 3);
 }
 
@@ -299,8 +296,8 @@ TEST_F(Damage, AnExplosionHitsTheFirstSixteenCollidersWithTheRowsFullDamage) {
     }
     EXPECT_EQ(hit, 16);
     EXPECT_TRUE(farObject->areaHits.empty());
-    ASSERT_EQ(fx_.played.size(), 1u);  // once, at the centre
-    EXPECT_EQ(fx_.played[0].first, Row(DAttackType::Grenade).effectType);
+    ASSERT_EQ(fx_->played.size(), 1u);  // once, at the centre
+    EXPECT_EQ(fx_->played[0].first, Row(DAttackType::Grenade).effectType);
 }
 
 // ---- enemy to deer ----
@@ -310,7 +307,7 @@ TEST_F(Damage, EnemyHitsCostHpPlayTheirEffectAndAreRefusedWhileInvincibleOrSwitc
     hub_->IsNoDamage = true;
     EXPECT_FALSE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(10), from));
     EXPECT_FLOAT_EQ(status_->DeerHP, 100);
-    EXPECT_TRUE(fx_.played.empty());
+    EXPECT_TRUE(fx_->played.empty());
 
     hub_->IsNoDamage = false;
     SceneObject* stranger = Box("Stranger");
@@ -318,10 +315,10 @@ TEST_F(Damage, EnemyHitsCostHpPlayTheirEffectAndAreRefusedWhileInvincibleOrSwitc
 
     EXPECT_TRUE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(10), from));
     EXPECT_FLOAT_EQ(status_->DeerHP, 90);
-    ASSERT_EQ(fx_.played.size(), 1u);
-    EXPECT_EQ(fx_.played[0].first, EffectType::EnemyAttack);
+    ASSERT_EQ(fx_->played.size(), 1u);
+    EXPECT_EQ(fx_->played[0].first, EffectType::EnemyAttack);
     const Vector3 nearest = hitboxCollider_->bounds().ClosestPoint(from);
-    EXPECT_NEAR((fx_.played[0].second - nearest).Magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((fx_->played[0].second - nearest).Magnitude(), 0, 1e-4f);
     engine::Animator* body = hub_->Animator_Normal.Get();
     EXPECT_EQ(body->GetInteger("IDInt"), 1);  // from the front
 
@@ -329,7 +326,7 @@ TEST_F(Damage, EnemyHitsCostHpPlayTheirEffectAndAreRefusedWhileInvincibleOrSwitc
     body->SetInteger("IDInt", 0);
     EXPECT_FALSE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(10), from));
     EXPECT_FLOAT_EQ(status_->DeerHP, 90);
-    EXPECT_EQ(fx_.played.size(), 1u);
+    EXPECT_EQ(fx_->played.size(), 1u);
     EXPECT_EQ(body->GetInteger("IDInt"), 0);
     Seconds(0.55f);
     EXPECT_TRUE(DamageManager::DamageFromEnemy(hitboxCollider_, Bite(10), from));
@@ -446,13 +443,13 @@ TEST_F(Damage, ADrivingCarBlowsTheDeerOffWithItsEffectWhereItTouched) {
     SceneObject* car = Box("Car", hitbox_->transform()->position() + Vector3{2, 0, 0});
     DBlowOff* blow = hitbox_->blowOff.Get();
     blow->OnTriggerEnter(*ColliderOf(car));  // a parked car: nothing
-    EXPECT_TRUE(fx_.played.empty());
+    EXPECT_TRUE(fx_->played.empty());
     car->AddComponent<RunningCar>();
     blow->OnTriggerEnter(*ColliderOf(car));
-    ASSERT_EQ(fx_.played.size(), 1u);
-    EXPECT_EQ(fx_.played[0].first, EffectType::BlowOff_Car);
+    ASSERT_EQ(fx_->played.size(), 1u);
+    EXPECT_EQ(fx_->played[0].first, EffectType::BlowOff_Car);
     const Vector3 contact = ColliderOf(car)->ClosestPoint(blow->transform()->position());
-    EXPECT_NEAR((fx_.played[0].second - contact).Magnitude(), 0, 1e-4f);
+    EXPECT_NEAR((fx_->played[0].second - contact).Magnitude(), 0, 1e-4f);
     EXPECT_GT(contact.Magnitude(), 0.5f);
     EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ragdoll);
 }
@@ -566,25 +563,26 @@ TEST_F(Damage, TheSpaceChargeStreamsSmallShotsAndFiresALargeOneOnlyAfterAFullCha
     attack->GetButtonDown_Attack();
     EXPECT_TRUE(first->activeSelf());
     Seconds(0.5f);
-    const size_t small = shots_.shots.size();
+    const size_t small = InFlight("Shot1");
     // The first at once, then one per interval.
     EXPECT_GE(small, 1u);
     EXPECT_LE(small, 1 + static_cast<size_t>(0.5f / interval));
     EXPECT_FALSE(full->activeSelf());
     attack->GetButtonUp_Attack(false);
-    EXPECT_EQ(shots_.shots.size(), small);  // no large shot before a full charge
+    EXPECT_EQ(InFlight("Shot1"), small);
+    EXPECT_EQ(InFlight("Shot2"), 0u);  // no large shot before a full charge
     EXPECT_FALSE(first->activeSelf());
 
-    shots_.shots.clear();
     Seconds(1.0f);
     attack->GetButtonDown_Attack();
     attack->GetButtonUp_Attack(true);  // a jump keeps the charge
     Seconds(1.2f);
     EXPECT_TRUE(full->activeSelf());
+    const size_t streamed = InFlight("Shot1");
+    EXPECT_GT(streamed, small);
     attack->GetButtonUp_Attack(false);
-    ASSERT_FALSE(shots_.shots.empty());
-    EXPECT_EQ(shots_.shots.back(), DAttackType::Shot2);
-    for (size_t i = 0; i + 1 < shots_.shots.size(); ++i) EXPECT_EQ(shots_.shots[i], DAttackType::Shot1);
+    EXPECT_EQ(InFlight("Shot2"), 1u);  // the release fires the large one, and only it
+    EXPECT_EQ(InFlight("Shot1"), streamed);
     EXPECT_FALSE(full->activeSelf());
     EXPECT_FALSE(attack->isShooting);
 }

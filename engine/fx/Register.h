@@ -1,0 +1,7 @@
+// The effects module's component types.
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+void RegisterFxComponents(TypeRegistry& registry);
+}  // namespace engine
