@@ -1,3 +1,5 @@
+#include "player/DRider.h"
+#include "player/DVehicleChecker.h"
 #include "player/PlayerComponents.h"
 
 #include "engine/anim/AnimationEvents.h"
@@ -37,6 +39,8 @@
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<VorrelManager>("VorrelManager");
+    ComponentRegistry::Register<DRider>("DRider");
+    ComponentRegistry::Register<DVehicleChecker>("DVehicleChecker");
     ComponentRegistry::Register<DInputManager>("DInputManager");
     ComponentRegistry::Register<HeadController>("HeadController");
     ComponentRegistry::Register<DMesh>("DMesh");

@@ -10,4 +10,12 @@ public:
 
     float HP = 100;        // at 0 or below the enemy is dead
     bool Grabbed = false;  // the human form holds it
+
+    // Ends the enemy once: later calls do nothing. Its death scene and thrill come with the
+    // enemies themselves; for now it only marks the enemy dead.
+    virtual void Die(bool addThrill);
+    bool IsDead() const { return dead_; }
+
+private:
+    bool dead_ = false;
 };

@@ -4,6 +4,7 @@
 #include "engine/audio/Register.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/kits/camera/VirtualCamera.h"
+#include "engine/kits/car/CarKit.h"
 #include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
@@ -29,6 +30,7 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterCameraKitComponents(registry);
     RegisterUiComponents(registry);
     RegisterLocomotionKitComponents(registry);
+    RegisterCarKitComponents(registry);
 }
 
 }  // namespace engine
