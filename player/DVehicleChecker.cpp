@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/data/Schema.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "player/DMesh.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
@@ -40,8 +41,20 @@ bool DVehicleChecker::GetOffCheck() {
     engine::Log::Print("GetOff 1", this);
     changer->GetOff();
     lastVehicleChanger = nullptr;
-    if (VorrelManager* hub = VorrelManager::Instance(); hub && hub->HeadControllerScript)
-        hub->HeadControllerScript->DisactivateRagDoll();
+    VorrelManager* hub = VorrelManager::Instance();
+    HeadController* head = hub ? hub->HeadControllerScript.Get() : nullptr;
+    if (!head) {
+        if (hub) hub->CurrentSTATE.SetValueIfNotEqual(DSTATE::Normal);
+        return true;
+    }
+    head->DisactivateRagDoll();
+    // The body was carried along kinematically and has just been lifted beside the vehicle: it
+    // stands up at rest, not with the speed of that last move.
+    if (auto* body = head->GetComponent<engine::Rigidbody>()) {
+        body->SetKinematic(false);
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
     return true;
 }
 

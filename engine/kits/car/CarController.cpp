@@ -147,8 +147,8 @@ void CarController::StepWheel(CarWheel& w, Rigidbody& rb, Vector2 stick, int dri
     force = force + fwd * (accel * share);
     rb.AddForceAtPosition(force, hit.point + up * 0.1f);
 
-    if (SkidMarks* marks = skidMarks.Get(); marks && std::fabs(w.slip_) > skidSlip)
-        marks->AddSkid(&w, hit.point + hit.normal * 0.02f);
+    SkidMarks* marks = skidMarks ? skidMarks.Get() : SkidMarks::Active();
+    if (marks && std::fabs(w.slip_) > skidSlip) marks->AddSkid(&w, hit.point + hit.normal * 0.02f);
 }
 
 }  // namespace engine

@@ -34,7 +34,7 @@ public:
     float maxSteerAngle = 30;      // degrees at full stick
     float grip = 8;                // how fast sideways speed is taken out, per second
     float jumpSpeed = 6;           // m/s up on a jump
-    Ref<SkidMarks> skidMarks;      // optional: where sliding tyres leave marks
+    Ref<SkidMarks> skidMarks;      // where sliding tyres leave marks; unset: SkidMarks::Active()
     float skidSlip = 4;            // sideways m/s at which a tyre marks the road
 
     // Signed speed along the car's forward axis, m/s.
