@@ -386,7 +386,9 @@ engine::Routine CarPath::Following() {
                 }
                 co_await engine::NextFrame{};
             }
-            if (stopping && node->Speed != OriginalSpeed) node->Speed = OriginalSpeed;
+            // A ramp cut short by the threshold still hands its node back its own speed, or
+            // every lap would start the next ramp from a lower one.
+            if ((stopping || accelerating) && node->Speed != OriginalSpeed) node->Speed = OriginalSpeed;
             if (point == node->transform()->position() || point == LegEnd(*node)) {
                 if (counter + 1 < order_.size()) ++counter;
                 if (node->StopPoint) co_await engine::NextFrame{};
@@ -465,7 +467,9 @@ engine::Routine CarPathBackup::Following() {
                 }
                 co_await engine::WaitForFixedUpdate{};
             }
-            if (stopping && node->Speed != OriginalSpeed) node->Speed = OriginalSpeed;
+            // A ramp cut short by the threshold still hands its node back its own speed, or
+            // every lap would start the next ramp from a lower one.
+            if ((stopping || accelerating) && node->Speed != OriginalSpeed) node->Speed = OriginalSpeed;
             // A reached point belongs to the first node it starts or ends.
             for (size_t k = 0; k < order_.size(); ++k) {
                 NodeScript* owner = order_[k];

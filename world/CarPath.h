@@ -8,7 +8,8 @@
 // Checked when the drive starts: a smooth stop on the path's first node (its ramp would measure
 // from a node that is not there) is cleared with a log line, and a leg of zero length ramps as
 // if it were already at its end rather than dividing by zero. Driving a path backwards takes
-// the speeds and stops of the nodes in the order they are driven.
+// the speeds and stops of the nodes in the order they are driven, and a ramp ended by the
+// reach threshold still gives its node back its own speed.
 #pragma once
 
 #include <string>
