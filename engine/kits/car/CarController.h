@@ -30,7 +30,7 @@ public:
     float acceleration = 10;       // m/s² at full throttle
     float reverseSpeed = 6;        // m/s backwards at full reverse
     float brake = 14;              // m/s² against the motion when the stick pulls the other way
-    float rollingDrag = 1.5f;      // m/s² lost with no throttle
+    float rollingDrag = 3;         // m/s² lost with no throttle
     float maxSteerAngle = 30;      // degrees at full stick
     float grip = 8;                // how fast sideways speed is taken out, per second
     float jumpSpeed = 6;           // m/s up on a jump
