@@ -6,12 +6,14 @@
 #include <string>
 
 #include "TestHost.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/kits/car/CarController.h"
 #include "engine/kits/car/CarInput.h"
 #include "engine/kits/car/CarWheel.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "player/DRider.h"
@@ -21,8 +23,11 @@
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
 #include "population/EnemyController.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 #include "world/CarAudio.h"
 #include "world/CarPath.h"
+#include "world/DVehicle.h"
 #include "world/DVehicleController.h"
 #include "world/VehicleChanger.h"
 
@@ -205,6 +210,38 @@ TEST_F(RideInCity, LeavingAnEnemyVehicleKillsThatEnemyOnce) {
     }
     EXPECT_TRUE(enemy->IsDead());
     EXPECT_EQ(t_.CountLogged("のりものDie"), 1);
+}
+
+TEST_F(RideInCity, TheRobotShowsItsHudWhileRiddenAndHardHitsSoundTheCar) {
+    ASSERT_TRUE(checker_->RideCheck());
+    engine::SceneObject* copy = parked_->newObj.Get();
+    ASSERT_NE(copy, nullptr);
+    t_.Step(5);
+    // The per-kind HUD: the robot's target panel only while a robot is ridden.
+    auto* robo = copy->AddComponent<DVehicle>();
+    robo->vehicleType = VehicleType::Robo;
+    UIAnimation* panel = UIManager::Instance()->TargetRobo.Get();
+    ASSERT_NE(panel, nullptr);
+    robo->RideOn();
+    t_.Step();
+    EXPECT_TRUE(panel->IsActive());
+    robo->RideOff();
+    t_.Step(60);  // the panel's hide animation
+    EXPECT_FALSE(panel->IsActive());
+
+    // The hit sound: above a squared impulse of 8000 only.
+    auto* audio = copy->GetComponent<CarAudio2>();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(audio->m_StartedSound);
+    engine::AudioSource* hit = audio->m_Hit.Get();
+    ASSERT_NE(hit, nullptr);
+    engine::Collision c;
+    c.impulse = {std::sqrt(8000.0f), 0, 0};
+    audio->OnCollisionEnter(c);
+    EXPECT_FALSE(hit->isPlaying());
+    c.impulse = {90, 0, 0};
+    audio->OnCollisionEnter(c);
+    EXPECT_TRUE(hit->isPlaying());
 }
 
 TEST_F(RideInCity, ARagdollingAttackKnocksAParkedCarLooseAndStopsATrafficCar) {
