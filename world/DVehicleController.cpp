@@ -8,11 +8,17 @@
 #include "engine/kits/car/CarController.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
+#include "flow/EraManager.h"
 #include "input/InputUtility.h"
 #include "player/DHitColliderSpecial.h"
 #include "player/DRider.h"
+#include "player/GravityController.h"
 #include "player/VorrelManager.h"
+#include "ui/UIAnimation.h"
+#include "ui/UIManager.h"
 #include "world/DVehicle.h"
+#include "world/DVehicleFly.h"
+#include "world/VehicleTuning.h"
 
 void DVehicleController::Describe(engine::Schema<DVehicleController>& s) {
     UpdateFromEx::Describe(s);
@@ -32,6 +38,17 @@ void DVehicleController::Awake() {
         riderTransform = rider->transform();
     carController = GetComponent<engine::CarController>();
     dVehicle = GetComponent<DVehicle>();
+}
+
+void DVehicleController::Start() {
+    DVehicleFly* fly = GetComponent<DVehicleFly>();
+    if (!fly || EraManager::CurrentEra() != EraType::Future) return;
+    fly->IsEnabled = true;
+    fly->startTime = static_cast<float>(engine::Time::time());
+    if (engine::CarController* car = carController.Get()) car->Disable();
+    if (UIManager* ui = UIManager::Instance(); ui && ui->UpDownButton) ui->UpDownButton->SetActive(true);
+    if (VehicleTire* tire = GetComponent<VehicleTire>()) tire->ChangeTire_SF(true);
+    if (GravityController* gravity = GetComponent<GravityController>()) gravity->SetEnabled(false);
 }
 
 engine::Transform* DVehicleController::RidePosition() {

@@ -32,6 +32,7 @@ public:
     engine::Transform* RidePosition();
 
     void Awake() override;
+    void Start() override;
     void UpdateMe() override;
 };
 

@@ -5,6 +5,7 @@
 #include "world/CarPath.h"
 #include "world/DVehicle.h"
 #include "world/DVehicleController.h"
+#include "world/DVehicleFly.h"
 #include "world/ObjectHasHealthBar.h"
 #include "world/VehicleChanger.h"
 #include "world/VehicleManager.h"
@@ -20,6 +21,7 @@ void RegisterWorldComponents() {
     ComponentRegistry::Register<DVehicle>("DVehicle");
     ComponentRegistry::Register<DVehicleController>("DVehicleController");
     ComponentRegistry::Register<DVehicleDeformer>("DVehicleDeformer");
+    ComponentRegistry::Register<DVehicleFly>("DVehicleFly");
     ComponentRegistry::Register<SpeedLimitter>("SpeedLimitter");
     ComponentRegistry::Register<CenterOfMass>("CenterOfMass");
     ComponentRegistry::Register<HeliRotor>("HeliRotor");

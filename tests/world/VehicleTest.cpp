@@ -9,6 +9,8 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/Json.h"
+#include "engine/input/InputModule.h"
 #include "engine/kits/car/CarController.h"
 #include "engine/kits/car/CarInput.h"
 #include "engine/kits/car/CarWheel.h"
@@ -29,6 +31,7 @@
 #include "world/CarPath.h"
 #include "world/DVehicle.h"
 #include "world/DVehicleController.h"
+#include "world/DVehicleFly.h"
 #include "world/VehicleChanger.h"
 
 namespace {
@@ -260,6 +263,37 @@ TEST_F(RideInCity, ARagdollingAttackKnocksAParkedCarLooseAndStopsATrafficCar) {
     EXPECT_FALSE(path->IsRunning());
     ASSERT_NE(traffic->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_FLOAT_EQ(traffic->GetComponent<engine::Rigidbody>()->mass(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// Flight: the first second climbs whatever is pressed; after it Jump and Human held together sink.
+TEST(FlyingCar, ClimbsOnItsOwnAtFirstThenJumpAndHumanTogetherSink) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [{"name": "Loop", "components": [{"type": "UpdateManager"}]}]})"));
+    SceneObject* o = SceneObject::Create("Flyer");
+    auto* rb = o->AddComponent<engine::Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* fly = o->AddComponent<DVehicleFly>();
+    fly->IsEnabled = true;
+    std::vector<std::string> errors;
+    auto events = engine::InputScript::Parse(
+        engine::Json::parse(R"([{ "frame": 1, "device": "keyboard", "control": "space", "value": 1 },
+                                { "frame": 1, "device": "keyboard", "control": "h", "value": 1 }])"),
+        "flight", errors);
+    ASSERT_TRUE(errors.empty());
+    t.host().GetModule<engine::InputModule>()->SetScript(std::move(events));
+    t.Step(30, 1.0f / 60);
+    EXPECT_FLOAT_EQ(fly->lift, 1);
+    EXPECT_GT(rb->velocity().y, 5.0f);
+    t.Step(30, 1.0f / 60);  // to the end of the climb
+    const float climbed = rb->velocity().y;
+    t.Step(30, 1.0f / 60);
+    EXPECT_FLOAT_EQ(fly->lift, -1);
+    EXPECT_LT(rb->velocity().y, climbed);
+    EXPECT_FLOAT_EQ(fly->EngineForce(), 0);  // Human's floor at 0 beats Jump's +1
 }
 
 }  // namespace
