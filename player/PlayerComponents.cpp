@@ -1,5 +1,3 @@
-#include "player/DRider.h"
-#include "player/DVehicleChecker.h"
 #include "player/PlayerComponents.h"
 
 #include "engine/anim/AnimationEvents.h"
@@ -10,6 +8,8 @@
 #include "player/CamTargetController.h"
 #include "player/CameraShake.h"
 #include "player/DAddForce.h"
+#include "player/DRider.h"
+#include "player/DVehicleChecker.h"
 #include "player/DAttack.h"
 #include "player/DBlowOff.h"
 #include "player/DBread.h"

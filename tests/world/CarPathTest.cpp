@@ -51,7 +51,7 @@ TEST(CarPathCurve, TenTurnPointsRunFromTheCurveStartToItsEndAroundTheNode) {
     EXPECT_EQ(pts.size(), 2u);  // an arc has two points at least
 }
 
-struct NodeSpec {
+struct NodeDef {
     Vector3 pos;
     float speed = 10;
     bool stop = false, smooth = false, curve = false;
@@ -62,17 +62,17 @@ class PathRun : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(t_.StartEmpty()); }
 
-    CarPath* Build(const std::vector<NodeSpec>& specs, bool repeat, bool reverse = false) {
+    CarPath* Build(const std::vector<NodeDef>& defs, bool repeat, bool reverse = false) {
         SceneObject* parent = SceneObject::Create("Nodes");
         car_ = SceneObject::Create("Car");
-        for (size_t i = 0; i < specs.size(); ++i) {
+        for (size_t i = 0; i < defs.size(); ++i) {
             SceneObject* n = SceneObject::Create(Numbered("Node ", static_cast<int>(i)));
             n->transform()->SetParent(parent->transform(), false);
-            n->transform()->SetPosition(specs[i].pos);
+            n->transform()->SetPosition(defs[i].pos);
             auto* s = n->AddComponent<NodeScript>();
-            s->Speed = specs[i].speed;
-            s->StopPoint = specs[i].stop;
-            s->SmoothStopping = specs[i].smooth;
+            s->Speed = defs[i].speed;
+            s->StopPoint = defs[i].stop;
+            s->SmoothStopping = defs[i].smooth;
             s->Car = car_;
             nodes_.push_back(s);
         }
@@ -85,7 +85,7 @@ protected:
         path->NodeParent = parent;
         path->Repeat = repeat;
         path->ReverseDirections = reverse;
-        car_->transform()->SetPosition(reverse ? specs.back().pos : specs.front().pos);
+        car_->transform()->SetPosition(reverse ? defs.back().pos : defs.front().pos);
         return path;
     }
     void Frames(int n) { t_.Step(n, 1.0f / 60); }
