@@ -27,7 +27,7 @@ void SceneChanger::Load(const std::string& sceneName) {
     InputUtility::ActiveDevice().StopVibration();
     BGMManager::StopBGM();
     SoundManager::SceneLoadStart();
-    if (SkidMarkManager* marks = SkidMarkManager::Instance()) marks->Reset();
+    if (auto* marks = SkidMarkManager::Instance()) marks->Reset();
     TimeScaleManager::ToOne();
     engine::PreferenceStore::SetString(SaveKeyUtility::LoadScene, sceneName);
     engine::SceneManager::LoadScene(SceneName::LoadScene, engine::LoadSceneMode::Additive);

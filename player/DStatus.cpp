@@ -75,7 +75,7 @@ void DStatus::DeerDie() {
     DeerHP = 0;
     VorrelManager* hub = VorrelManager::Instance();
     if (hub && hub->DRiderScript && hub->DRiderScript->CanDismount())
-        hub->DRiderScript->GetButtonDown_Mount();
+        hub->DRiderScript->ForceDismount();
     if (hub) hub->CurrentSTATE.SetValueIfNotEqual(DSTATE::Dead);
     StartRoutine(BlowUpAtEndOfFrame());
 }

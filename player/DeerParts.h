@@ -8,6 +8,7 @@
 #include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"  // the real camera anchor
+#include "player/DRider.h"               // the real rider
 
 class DEquipChecker {
 public:
@@ -37,16 +38,6 @@ class RushTrail {
 public:
     virtual ~RushTrail() = default;
     virtual void SetEnabled(bool) {}
-};
-
-class DRider {
-public:
-    virtual ~DRider() = default;
-    virtual bool CanDismount() const { return false; }
-    virtual bool GetButtonDown_Mount() { return false; }
-    virtual void GetButtonDown_Jump() {}
-    virtual void Update_Rider(float, float) {}
-    virtual void GetButtonDown_Attack() {}
 };
 
 class DTreasureChecker {

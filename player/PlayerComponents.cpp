@@ -21,7 +21,9 @@
 #include "player/DMesh.h"
 #include "player/DPosition.h"
 #include "player/DRespawn.h"
+#include "player/DRider.h"
 #include "player/DStatus.h"
+#include "player/DVehicleChecker.h"
 #include "player/DeadCollider.h"
 #include "player/DZoneChecker.h"
 #include "player/DeerStateBehaviours.h"
@@ -39,6 +41,8 @@
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<VorrelManager>("VorrelManager");
+    ComponentRegistry::Register<DRider>("DRider");
+    ComponentRegistry::Register<DVehicleChecker>("DVehicleChecker");
     ComponentRegistry::Register<DInputManager>("DInputManager");
     ComponentRegistry::Register<HeadController>("HeadController");
     ComponentRegistry::Register<DMesh>("DMesh");

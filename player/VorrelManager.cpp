@@ -226,7 +226,7 @@ void VorrelManager::Teleport(bool toAir, ZoneType zone) {
     // A dead deer stays where it died: bringing it back to Normal with no HP would let it
     // walk on and die a second time. The death screen reloads the scene instead.
     if (CurrentSTATE.Value() == DSTATE::Dead) return;
-    if (DRiderScript && DRiderScript->CanDismount()) DRiderScript->GetButtonDown_Mount();
+    if (DRiderScript && DRiderScript->CanDismount()) DRiderScript->ForceDismount();
     HeadController* head = HeadControllerScript.Get();
     if (CurrentSTATE.Value() == DSTATE::Ragdoll) {
         if (head) head->DisactivateRagDoll();

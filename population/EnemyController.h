@@ -15,4 +15,12 @@ public:
     // comes with the enemies themselves.
     void GrabbedStart() {}
     void GrabbedFinish() {}
+
+    // Ends the enemy once: later calls do nothing. Its death scene and thrill come with the
+    // enemies themselves; for now it only marks the enemy dead.
+    virtual void Die(bool addThrill);
+    bool IsDead() const { return dead_; }
+
+private:
+    bool dead_ = false;
 };

@@ -10,6 +10,12 @@ void EnemyController::Describe(engine::Schema<EnemyController>& s) {
     s.Field("Grabbed", &EnemyController::Grabbed);
 }
 
+void EnemyController::Die(bool /*addThrill*/) {
+    if (dead_) return;
+    dead_ = true;
+    HP = 0;
+}
+
 void EnemyHitBox::Describe(engine::Schema<EnemyHitBox>& s) {
     UpdateFromEx::Describe(s);
     s.Field("enemyController", &EnemyHitBox::enemyController);

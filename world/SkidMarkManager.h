@@ -1,8 +1,9 @@
-// The driving kit's skid marks. Not in the game yet: Instance is always null and callers skip it.
+// The city's skid marks: the driving kit's first live SkidMarks, or null when the scene has none.
 #pragma once
+
+#include "engine/kits/car/SkidMarks.h"
 
 class SkidMarkManager {
 public:
-    static SkidMarkManager* Instance() { return nullptr; }  // no drivable cars yet
-    void Reset() {}
+    static engine::SkidMarks* Instance() { return engine::SkidMarks::Active(); }
 };

@@ -2,6 +2,11 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "world/CarAudio.h"
+#include "world/CarPath.h"
+#include "world/DVehicle.h"
+#include "world/DVehicleController.h"
+#include "world/DVehicleFly.h"
 #include "world/EffectComponents.h"
 #include "world/EffectManager.h"
 #include "world/Grenade.h"
@@ -12,6 +17,9 @@
 #include "world/SeekingMissile3D.h"
 #include "world/Switch.h"
 #include "world/SwitchWatchers.h"
+#include "world/VehicleChanger.h"
+#include "world/VehicleManager.h"
+#include "world/VehicleTuning.h"
 
 void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
@@ -41,4 +49,21 @@ void RegisterWorldComponents() {
     engine::Methods::Register<SwitchCallRobo>("RoboSpawn", &SwitchCallRobo::RoboSpawn);
     engine::Methods::Register<SwitchCallRobo>("RoboTimelineStart", &SwitchCallRobo::RoboTimelineStart);
     engine::Methods::Register<SwitchTimeTravel>("OpenSimple", &SwitchTimeTravel::OpenSimple);
+    engine::ComponentRegistry::Register<VehicleManager>("VehicleManager");
+    engine::ComponentRegistry::Register<VehicleChanger>("VehicleChanger");
+    engine::ComponentRegistry::Register<VehiclePostionSetter>("VehiclePostionSetter");
+    engine::ComponentRegistry::Register<VehicleChangerCow>("VehicleChangerCow");
+    engine::ComponentRegistry::Register<DVehicle>("DVehicle");
+    engine::ComponentRegistry::Register<DVehicleController>("DVehicleController");
+    engine::ComponentRegistry::Register<DVehicleDeformer>("DVehicleDeformer");
+    engine::ComponentRegistry::Register<DVehicleFly>("DVehicleFly");
+    engine::ComponentRegistry::Register<SpeedLimitter>("SpeedLimitter");
+    engine::ComponentRegistry::Register<CenterOfMass>("CenterOfMass");
+    engine::ComponentRegistry::Register<HeliRotor>("HeliRotor");
+    engine::ComponentRegistry::Register<VehicleTire>("VehicleTire");
+    engine::ComponentRegistry::Register<NodeScript>("NodeScript");
+    engine::ComponentRegistry::Register<CarPath>("CarPath");
+    engine::ComponentRegistry::Register<CarPathBackup>("CarPathBackup");
+    engine::ComponentRegistry::Register<CarAudio2>("CarAudio2");
+    engine::ComponentRegistry::Register<CarAudioBySpeed>("CarAudioBySpeed");
 }

@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/fx/Register.h"
 #include "engine/kits/camera/VirtualCamera.h"
+#include "engine/kits/car/CarKit.h"
 #include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
@@ -33,6 +34,7 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterUiComponents(registry);
     RegisterLocomotionKitComponents(registry);
     RegisterTimelineComponents(registry);
+    RegisterCarKitComponents(registry);
 }
 
 }  // namespace engine

@@ -406,10 +406,7 @@ TEST_F(Damage, DyingWhileRidingDismountsBeforeTheStateBecomesDead) {
     struct Rider : DRider {
         std::vector<DSTATE> dismountedIn;
         bool CanDismount() const override { return true; }
-        bool GetButtonDown_Mount() override {
-            dismountedIn.push_back(VorrelManager::CurrentSTATEValue());
-            return true;
-        }
+        void ForceDismount() override { dismountedIn.push_back(VorrelManager::CurrentSTATEValue()); }
     } rider;
     hub_->DRiderScript = &rider;
     hub_->CurrentSTATE.Value(DSTATE::Ride);
