@@ -210,6 +210,19 @@ float CarPathBase::RampT(size_t counter) const {
     return InverseLerp(0, leg, Vector3::Distance(transform()->position(), prev));
 }
 
+CarPathBase::SpeedRamp CarPathBase::StepSpeedRamp(NodeScript& node, bool stopping, bool accelerating,
+                                                  size_t counter) const {
+    if (!stopping && !accelerating) return SpeedRamp::None;
+    const bool running = stopping ? node.Speed > 0.05f : node.Speed < OriginalSpeed;
+    if (!running) {
+        node.Speed = SingleSpeedForAllNodes ? SingleSpeed : OriginalSpeed;
+        return SpeedRamp::Ended;
+    }
+    node.Speed = stopping ? engine::math::Lerp(OriginalSpeed, 0, RampT(counter))
+                          : engine::math::Lerp(2, OriginalSpeed, RampT(counter));
+    return SpeedRamp::Running;
+}
+
 void CarPathBase::RecalculatePath() {
     FillProperties();
     bool any = false;
@@ -365,25 +378,8 @@ engine::Routine CarPath::Following() {
                 if (moved.Magnitude() > 0.01f) transform()->SetRotation(Quaternion::LookRotation(moved));
                 prePosi = step;
                 transform()->SetPosition(step);
-                const float restored = SingleSpeedForAllNodes ? SingleSpeed : OriginalSpeed;
-                if (stopping) {
-                    if (node->Speed > 0.05f) {
-                        node->Speed = engine::math::Lerp(OriginalSpeed, 0, RampT(counter));
-                        co_await engine::NextFrame{};
-                        continue;
-                    }
-                    node->Speed = restored;
-                    break;
-                }
-                if (accelerating) {
-                    if (node->Speed < OriginalSpeed) {
-                        node->Speed = engine::math::Lerp(2, OriginalSpeed, RampT(counter));
-                        co_await engine::NextFrame{};
-                        continue;
-                    }
-                    node->Speed = restored;
-                    break;
-                }
+                const SpeedRamp ramp = StepSpeedRamp(*node, stopping, accelerating, counter);
+                if (ramp == SpeedRamp::Ended) break;
                 co_await engine::NextFrame{};
             }
             // A ramp cut short by the threshold still hands its node back its own speed, or
@@ -446,25 +442,8 @@ engine::Routine CarPathBackup::Following() {
                                                                Quaternion::LookRotation(toward),
                                                                engine::math::Clamp01(dt * RotationSpeed)));
                 transform()->SetPosition(MoveTowards(here, point, dt * node->Speed));
-                const float restored = SingleSpeedForAllNodes ? SingleSpeed : OriginalSpeed;
-                if (stopping) {
-                    if (node->Speed > 0.05f) {
-                        node->Speed = engine::math::Lerp(OriginalSpeed, 0, RampT(counter));
-                        co_await engine::WaitForFixedUpdate{};
-                        continue;
-                    }
-                    node->Speed = restored;
-                    break;
-                }
-                if (accelerating) {
-                    if (node->Speed < OriginalSpeed) {
-                        node->Speed = engine::math::Lerp(2, OriginalSpeed, RampT(counter));
-                        co_await engine::WaitForFixedUpdate{};
-                        continue;
-                    }
-                    node->Speed = restored;
-                    break;
-                }
+                const SpeedRamp ramp = StepSpeedRamp(*node, stopping, accelerating, counter);
+                if (ramp == SpeedRamp::Ended) break;
                 co_await engine::WaitForFixedUpdate{};
             }
             // A ramp cut short by the threshold still hands its node back its own speed, or

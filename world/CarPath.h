@@ -109,6 +109,10 @@ protected:
     void BuildPoints();
     engine::Vector3 LegEnd(const NodeScript& n) const;  // the node's last point in driving order
     float RampT(size_t counter) const;
+    // One frame of a stop or start ramp on the node being driven: Running while its speed is
+    // still moving, Ended (speed restored) once it arrives, None when no ramp runs.
+    enum class SpeedRamp { None, Running, Ended };
+    SpeedRamp StepSpeedRamp(NodeScript& node, bool stopping, bool accelerating, size_t counter) const;
 
     std::vector<NodeScript*> order_;  // the nodes in driving order
 };
