@@ -25,21 +25,6 @@ public:
     virtual void SaveEquip() {}  // stores the equipped list under "EquipedItemIndex"
 };
 
-// The human form's rush: its rocket particles and hand trails.
-class RushParticles {
-public:
-    virtual ~RushParticles() = default;
-    virtual bool isPlaying() const { return false; }
-    virtual void Play() {}
-    virtual void Stop() {}
-};
-
-class RushTrail {
-public:
-    virtual ~RushTrail() = default;
-    virtual void SetEnabled(bool) {}
-};
-
 class DTreasureChecker {
 public:
     virtual ~DTreasureChecker() = default;

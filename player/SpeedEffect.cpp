@@ -4,6 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tween.h"
 #include "flow/EraManager.h"
@@ -18,7 +20,10 @@ void SpeedEffect::Describe(engine::Schema<SpeedEffect>& s) {
     s.Field("requireSpeed", &SpeedEffect::requireSpeed);
     s.Field("camEffect", &SpeedEffect::camEffect);
     s.Field("attackBox", &SpeedEffect::attackBox);
+    s.Field("humanRocket", &SpeedEffect::humanRocket);
     s.Field("humanTPE", &SpeedEffect::humanTPE);
+    s.Field("trail_R", &SpeedEffect::trail_R);
+    s.Field("trail_L", &SpeedEffect::trail_L);
     s.Field("drum_Call", &SpeedEffect::drum_Call);
     s.Field("stopCallTime_Original", &SpeedEffect::stopCallTime_Original);
     s.Field("maxVolume", &SpeedEffect::maxVolume);
@@ -32,7 +37,7 @@ void SpeedEffect::Start() {
         drum->SetVolume(0);
         drum->Play();
     }
-    if (humanRocket) humanRocket->Stop();
+    if (engine::ParticleSystem* rocket = humanRocket.Get()) rocket->Stop();
 }
 
 void SpeedEffect::UpdateMe() {
@@ -50,14 +55,14 @@ void SpeedEffect::UpdateMe() {
     const bool rush = fast && VorrelManager::StateEquals(DSTATE::Human);
     if (engine::SceneObject* lines = camEffect.Get()) lines->SetActive(fast);
     if (engine::SceneObject* attack = attackBox.Get()) attack->SetActive(rush);
-    if (trail_R) trail_R->SetEnabled(rush);
-    if (trail_L) trail_L->SetEnabled(rush);
+    if (engine::TrailRenderer* trail = trail_R.Get()) trail->SetEnabled(rush);
+    if (engine::TrailRenderer* trail = trail_L.Get()) trail->SetEnabled(rush);
 
     engine::AudioSource* drum = drum_Call.Get();
     if (rush && humanTPE && humanTPE->isGrounded) {
         stopCallTime = stopCallTime_Original;
-        if (humanRocket && !humanRocket->isPlaying() && EraManager::CurrentEra() != EraType::Space)
-            humanRocket->Play();
+        engine::ParticleSystem* rocket = humanRocket.Get();
+        if (rocket && !rocket->isPlaying() && EraManager::CurrentEra() != EraType::Space) rocket->Play();
         if (drum && drum->volume() == 0) FadeDrum(maxVolume);
         return;
     }
@@ -65,7 +70,7 @@ void SpeedEffect::UpdateMe() {
     if (stopCallTime <= 0 && drum && drum->volume() == maxVolume) {
         FadeDrum(0);
         stopCallTime = stopCallTime_Original;
-        if (humanRocket) humanRocket->Stop();
+        if (engine::ParticleSystem* rocket = humanRocket.Get()) rocket->Stop();
     }
 }
 

@@ -15,6 +15,8 @@ class ThirdPersonEngine;
 }
 namespace engine {
 class AudioSource;
+class ParticleSystem;
+class TrailRenderer;
 class SceneObject;
 class Transform;
 template <class T>
@@ -29,14 +31,14 @@ public:
     engine::Vector3 speed;      // the deer's velocity
     float requireSpeed = 1.5f;  // units per second
     engine::Ref<engine::SceneObject> camEffect;
-    RushParticles* humanRocket = nullptr;
+    engine::Ref<engine::ParticleSystem> humanRocket;  // the human rush's rocket on the figure's back
     engine::Ref<engine::SceneObject> attackBox;
     engine::Ref<Varnholt::ThirdPersonEngine> humanTPE;
     engine::Ref<engine::Transform> dHitBoxTransform;
     engine::Vector3 latestPos;
     engine::Ref<engine::AudioSource> drum_Call;
-    RushTrail* trail_R = nullptr;
-    RushTrail* trail_L = nullptr;
+    engine::Ref<engine::TrailRenderer> trail_R;  // the rush's hand trails
+    engine::Ref<engine::TrailRenderer> trail_L;
     float stopCallTime = 0;
     float stopCallTime_Original = 0.3f;
     float maxVolume = 1;

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/StretchSegment.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void RegisterRenderComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<LineRenderer>(registry, "LineRenderer");
     ComponentRegistry::Register<SceneRenderSettings>(registry, "RenderSettings");
     ComponentRegistry::Register<StretchSegment>(registry, "StretchSegment");
+    ComponentRegistry::Register<TrailRenderer>(registry, "TrailRenderer");
 }
 
 }  // namespace engine

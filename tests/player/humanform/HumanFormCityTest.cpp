@@ -11,9 +11,12 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Resources.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/input/InputModule.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/time/Time.h"
+#include "player/SpeedEffect.h"
 #include "player/VorrelManager.h"
 #include "player/humanform/DGrabChecker.h"
 #include "player/humanform/DHuman.h"
@@ -53,6 +56,13 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
     ASSERT_TRUE(tpe && katana);
 
     std::set<std::string> abilities, states;
+    // The rush effects the camera's speed effect drives on the figure.
+    auto* speedEffect = engine::FindFirstObjectOfType<SpeedEffect>();
+    ASSERT_NE(speedEffect, nullptr);
+    engine::ParticleSystem* rocket = speedEffect->humanRocket.Get();
+    engine::TrailRenderer* trail = speedEffect->trail_R.Get();
+    ASSERT_TRUE(rocket && trail && speedEffect->trail_L);
+    bool rushed = false;
     float walkSpeed = 0, runSpeed = 0, ledgeTop = 0;
     bool gestureEnded = false, heldKatana = false;
     const int last = std::getenv("ANTLER_HUMAN_SHOT") ? config.screenshotFrame + 1 : 960;
@@ -69,6 +79,8 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
         }
         if (f == 200) walkSpeed = speed;
         if (f > 230 && f < 392 && tpe->isGrounded) runSpeed = std::max(runSpeed, speed);
+        if (rocket->isPlaying() && rocket->particleCount() > 0 && trail->enabled() && trail->pointCount() >= 2)
+            rushed = true;
         if (f == 370) ledgeTop = human->transform()->position().y;
         if (f == 460) {
             EXPECT_NEAR(human->transform()->position().y, 0, 0.05f);  // down from the ledge
@@ -94,6 +106,10 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
         EXPECT_TRUE(states.count(s)) << s;
     EXPECT_TRUE(gestureEnded);
     EXPECT_TRUE(heldKatana);
+    // Running, the figure showed its rocket and hand trails; as the deer again, none.
+    EXPECT_TRUE(rushed);
+    EXPECT_FALSE(rocket->isPlaying());
+    EXPECT_FALSE(trail->enabled());
     // The last release: the deer again, the katana back on the ground.
     EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
     EXPECT_FALSE(grab->isGrabing);
