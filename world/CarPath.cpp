@@ -210,6 +210,17 @@ float CarPathBase::RampT(size_t counter) const {
     return InverseLerp(0, leg, Vector3::Distance(transform()->position(), prev));
 }
 
+void CarPathBase::BeginSpeedRamp(NodeScript& node, size_t counter, bool& stopping, bool& accelerating) {
+    if (node.IsSmoothStop()) {
+        stopping = true;
+        OriginalSpeed = node.Speed;
+    } else if (counter > 0 && NodeAt(counter - 1)->IsSmoothStop()) {
+        accelerating = true;
+        OriginalSpeed = node.Speed;
+        node.Speed = 2;
+    }
+}
+
 CarPathBase::SpeedRamp CarPathBase::StepSpeedRamp(NodeScript& node, bool stopping, bool accelerating,
                                                   size_t counter) const {
     if (!stopping && !accelerating) return SpeedRamp::None;
@@ -358,14 +369,7 @@ engine::Routine CarPath::Following() {
             NodeScript* node = NodeAt(counter);
             if (!node) co_return;
             bool stopping = false, accelerating = false;
-            if (node->IsSmoothStop()) {
-                stopping = true;
-                OriginalSpeed = node->Speed;
-            } else if (counter > 0 && NodeAt(counter - 1)->IsSmoothStop()) {
-                accelerating = true;
-                OriginalSpeed = node->Speed;
-                node->Speed = 2;
-            }
+            BeginSpeedRamp(*node, counter, stopping, accelerating);
             Vector3 step = transform()->position();
             prePosi = step;
             while (Vector3::Distance(step, point) > NodeThreshold) {
@@ -424,14 +428,7 @@ engine::Routine CarPathBackup::Following() {
             NodeScript* node = NodeAt(counter);
             if (!node) co_return;
             bool stopping = false, accelerating = false;
-            if (node->IsSmoothStop()) {
-                stopping = true;
-                OriginalSpeed = node->Speed;
-            } else if (counter > 0 && NodeAt(counter - 1)->IsSmoothStop()) {
-                accelerating = true;
-                OriginalSpeed = node->Speed;
-                node->Speed = 2;
-            }
+            BeginSpeedRamp(*node, counter, stopping, accelerating);
             while (Vector3::Distance(transform()->position(), point) > NodeThreshold) {
                 const float dt = engine::Time::fixedDeltaTime();
                 const Vector3 here = transform()->position();

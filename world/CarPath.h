@@ -112,6 +112,9 @@ protected:
     // One frame of a stop or start ramp on the node being driven: Running while its speed is
     // still moving, Ended (speed restored) once it arrives, None when no ramp runs.
     enum class SpeedRamp { None, Running, Ended };
+    // At the start of a leg: a smooth-stop node ramps down into itself, the leg after one ramps
+    // up from 2; either remembers the node's own speed to restore.
+    void BeginSpeedRamp(NodeScript& node, size_t counter, bool& stopping, bool& accelerating);
     SpeedRamp StepSpeedRamp(NodeScript& node, bool stopping, bool accelerating, size_t counter) const;
 
     std::vector<NodeScript*> order_;  // the nodes in driving order
