@@ -87,6 +87,7 @@ void PhysicsWorldImpl::BodyChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorldImpl::RemoveBodyFromWorld(BodyState& b) {
+    DetachVehiclesOn(b);
     if (b.body && b.inWorld) world_->removeRigidBody(b.body.get());
     b.inWorld = false;
 }

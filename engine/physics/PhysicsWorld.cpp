@@ -65,6 +65,11 @@ PhysicsWorldImpl::~PhysicsWorldImpl() {
 
 void PhysicsWorldImpl::Shutdown() {
     shuttingDown_ = true;
+    for (auto& v : vehicles_) {
+        DetachVehicle(*v);
+        if (v->handle) v->handle->state_ = nullptr;
+    }
+    vehicles_.clear();
     for (auto& j : joints_) {
         DropJoint(*j);
         if (j->joint) j->joint->state_ = nullptr;
@@ -193,6 +198,7 @@ void PhysicsWorldImpl::Step(float dt) {
     if (!(dt > 0)) return;
     lastDt_ = dt;
     PushTransforms();
+    AttachVehicles();
     world_->stepSimulation(dt, 0, dt);
 }
 

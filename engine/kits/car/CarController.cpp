@@ -9,7 +9,7 @@
 #include "engine/kits/car/CarInput.h"
 #include "engine/kits/car/CarWheel.h"
 #include "engine/kits/car/SkidMarks.h"
-#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 
@@ -24,6 +24,9 @@ void CarWheel::Describe(Schema<CarWheel>& s) {
     s.Field("drive", &CarWheel::drive);
     s.Field("layerMask", &CarWheel::layerMask);
 }
+
+CarController::CarController() = default;
+CarController::~CarController() = default;
 
 void CarController::Describe(Schema<CarController>& s) {
     s.Field("wheels", &CarController::wheels);
@@ -57,6 +60,7 @@ bool CarController::ControlsEnabled(int controller) const {
 void CarController::Disable() {
     disabled_ = true;
     controls_ = 0;
+    if (vehicle_) vehicle_->SetEnabled(false);
 }
 
 bool CarController::AnyWheelGrounded() const {
@@ -82,56 +86,69 @@ void CarController::FixedUpdate() {
     if (!rb || rb->isKinematic()) return;
     const float dt = Time::fixedDeltaTime();
     if (dt <= 0) return;
+    if (!vehicle_ && !BuildVehicle(*rb)) return;
     const Vector2 stick = ControlsEnabled(0) ? CarInput::LeftStick() : Vector2{};
     forwardSpeed_ = Vector3::Dot(rb->velocity(), transform()->forward());
     int driveCount = 0;
-    for (const Ref<CarWheel>& w : wheels)
+    for (const Ref<CarWheel>& w : built_)
         if (const CarWheel* wheel = w.Get(); wheel && wheel->drive) ++driveCount;
-    for (Ref<CarWheel>& w : wheels)
-        if (CarWheel* wheel = w.Get(); wheel && wheel->owner()->activeInHierarchy())
-            StepWheel(*wheel, *rb, stick, driveCount, dt);
+    for (size_t i = 0; i < built_.size(); ++i)
+        if (CarWheel* wheel = built_[i].Get())
+            DriveWheel(static_cast<int>(i), *wheel, *rb, stick, driveCount, dt);
 }
 
-void CarController::StepWheel(CarWheel& w, Rigidbody& rb, Vector2 stick, int driveCount, float dt) {
-    Transform* wt = w.transform();
-    if (!w.restKept_) {
-        w.rest_ = wt->localRotation();
+bool CarController::BuildVehicle(Rigidbody& rb) {
+    built_.clear();
+    for (const Ref<CarWheel>& w : wheels)
+        if (CarWheel* wheel = w.Get(); wheel && wheel->owner()->activeInHierarchy())
+            built_.emplace_back(wheel);
+    if (built_.empty()) return false;
+    vehicle_ = std::make_unique<RaycastVehicle>(rb);
+    const Transform* car = transform();
+    // The spring and damper of each wheel carry the car's mass between them, as the tuning
+    // of the templates expects: the damper is shared out, the spring is per wheel.
+    const float count = static_cast<float>(built_.size());
+    for (const Ref<CarWheel>& ref : built_) {
+        CarWheel& w = *ref.Get();
+        VehicleWheelSettings s;
+        s.position = car->InverseTransformPoint(w.transform()->position());
+        s.radius = w.radius;
+        s.suspensionLength = w.suspensionLength;
+        s.stiffness = w.spring;
+        s.damping = w.damper / count;
+        s.grip = grip;
+        s.layerMask = w.layerMask;
+        s.front = w.steer;
+        vehicle_->AddWheel(s);
+        w.rest_ = w.transform()->localRotation();
         w.restKept_ = true;
     }
-    if (w.steer) wt->SetLocalRotation(w.rest_ * Quaternion::Euler(0, stick.x * maxSteerAngle, 0));
+    return true;
+}
 
-    const Transform* car = transform();
-    const Vector3 up = car->up();
-    const Vector3 origin = wt->position();
-    const float reach = w.suspensionLength + w.radius;
-    RaycastHit hit;
-    w.grounded_ =
-        Physics::Raycast(origin, up * -1.0f, hit, reach, w.layerMask, QueryTriggerInteraction::Ignore) &&
-        hit.rigidbody != &rb;
+void CarController::DriveWheel(int index, CarWheel& w, Rigidbody& rb, Vector2 stick, int driveCount,
+                               float dt) {
+    Transform* wt = w.transform();
+    const float steer = w.steer ? stick.x * maxSteerAngle : 0.0f;
+    if (w.steer) wt->SetLocalRotation(w.rest_ * Quaternion::Euler(0, steer, 0));
+    vehicle_->SetSteering(index, steer * kDeg2Rad);
+
+    // What the last step found under the tyre.
+    const VehicleWheelContact c = vehicle_->contact(index);
+    w.grounded_ = c.grounded;
+    w.compression_ = c.compression;
     w.slip_ = 0;
-    if (!w.grounded_) {
-        w.compression_ = 0;
-        return;
+    if (c.grounded) {
+        w.groundPoint_ = c.point;
+        const Vector3 pointVel =
+            rb.velocity() + Vector3::Cross(rb.angularVelocity(), c.point - rb.worldCenterOfMass());
+        w.slip_ = Vector3::Dot(pointVel, wt->right());
     }
-    w.groundPoint_ = hit.point;
-    const float mass = rb.mass();
-    const int wheelCount = std::max<int>(1, static_cast<int>(wheels.size()));
-    const float share = mass / static_cast<float>(wheelCount);
-    w.compression_ = std::clamp((reach - hit.distance) / std::max(w.suspensionLength, 1e-3f), 0.0f, 1.0f);
-    const Vector3 pointVel =
-        rb.velocity() + Vector3::Cross(rb.angularVelocity(), origin - rb.worldCenterOfMass());
-    const float upVel = Vector3::Dot(pointVel, up);
-    const float springForce =
-        std::max(0.0f, w.compression_ * w.suspensionLength * w.spring * mass - upVel * w.damper * share);
-    rb.AddForceAtPosition(up * springForce, origin);
 
-    // The tyre: take the sideways speed out, and drive or brake along the wheel.
-    const Vector3 fwd = wt->forward();
-    const Vector3 side = wt->right();
-    w.slip_ = Vector3::Dot(pointVel, side);
-    const float sideAccel = -w.slip_ * std::min(grip, 1.0f / dt);
-    Vector3 force = side * (sideAccel * share);
-    const float along = Vector3::Dot(pointVel, fwd);
+    // Drive or brake along the wheel; with no throttle the car rolls out.
+    const float mass = rb.mass();
+    const int wheelCount = static_cast<int>(built_.size());
+    const float along = Vector3::Dot(rb.velocity(), wt->forward());
     float accel = 0;
     if (w.drive && driveCount > 0) {
         const float throttle = stick.y;
@@ -140,15 +157,13 @@ void CarController::StepWheel(CarWheel& w, Rigidbody& rb, Vector2 stick, int dri
         } else if (throttle < -0.01f) {
             accel = along > 0.5f ? -brake : (along > -reverseSpeed ? acceleration * throttle : 0.0f);
         }
-        accel *= static_cast<float>(wheelCount) / static_cast<float>(driveCount);
     }
-    if (std::fabs(stick.y) <= 0.01f && std::fabs(along) > 0.01f)
-        accel -= std::copysign(std::min(rollingDrag, std::fabs(along) / dt), along);
-    force = force + fwd * (accel * share);
-    rb.AddForceAtPosition(force, hit.point + up * 0.1f);
+    vehicle_->SetEngineForce(index, driveCount > 0 ? accel * mass / static_cast<float>(driveCount) : 0.0f);
+    const bool coasting = std::fabs(stick.y) <= 0.01f;
+    vehicle_->SetBrake(index, coasting ? rollingDrag * mass * dt / static_cast<float>(wheelCount) : 0.0f);
 
     SkidMarks* marks = skidMarks ? skidMarks.Get() : SkidMarks::Active();
-    if (marks && std::fabs(w.slip_) > skidSlip) marks->AddSkid(&w, hit.point + hit.normal * 0.02f);
+    if (marks && c.grounded && std::fabs(w.slip_) > skidSlip) marks->AddSkid(&w, c.point + c.normal * 0.02f);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// The driving kit's car: an arcade raycast car on the object's Rigidbody. Each physics step
-// its wheels (CarWheel, listed in `wheels`) find the ground and hold the body up; the left
+// The driving kit's car: an arcade car on the object's Rigidbody, on the physics module's
+// RaycastVehicle. Each physics step its wheels (CarWheel, listed in `wheels`; the set is read
+// at the first step) find the ground and hold the body up; the left
 // stick of CarInput steers (x) and gives throttle or reverse (y) while controls are enabled
 // for controller 0. Forward drive stops adding speed at `fullThrottleSpeed`. `Jump` lifts the
 // car when a wheel touches the ground and says whether it did. `Disable` lets go for good
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,6 +18,7 @@
 namespace engine {
 
 class CarWheel;
+class RaycastVehicle;
 class Rigidbody;
 class SkidMarks;
 template <class T>
@@ -23,6 +26,8 @@ class Schema;
 
 class CarController final : public Component {
 public:
+    CarController();
+    ~CarController() override;
     static void Describe(Schema<CarController>& s);
 
     std::vector<Ref<CarWheel>> wheels;
@@ -32,7 +37,7 @@ public:
     float brake = 14;              // m/s² against the motion when the stick pulls the other way
     float rollingDrag = 3;         // m/s² lost with no throttle
     float maxSteerAngle = 30;      // degrees at full stick
-    float grip = 8;                // how fast sideways speed is taken out, per second
+    float grip = 2;                // tyre friction: the largest tyre push per unit of the wheel's load
     float jumpSpeed = 6;           // m/s up on a jump
     Ref<SkidMarks> skidMarks;      // where sliding tyres leave marks; unset: SkidMarks::Active()
     float skidSlip = 4;            // sideways m/s at which a tyre marks the road
@@ -52,7 +57,11 @@ public:
     void FixedUpdate() override;
 
 private:
-    void StepWheel(CarWheel& w, Rigidbody& rb, Vector2 stick, int driveCount, float dt);
+    bool BuildVehicle(Rigidbody& rb);
+    void DriveWheel(int index, CarWheel& w, Rigidbody& rb, Vector2 stick, int driveCount, float dt);
+
+    std::unique_ptr<RaycastVehicle> vehicle_;
+    std::vector<Ref<CarWheel>> built_;  // the wheels the vehicle was made with, in its order
 
     uint32_t controls_ = 0;  // bit per controller number
     bool disabled_ = false;

@@ -1,7 +1,7 @@
-// One wheel of the driving kit's car: a ray cast down from the wheel's transform against
-// `layerMask` finds the ground; a spring and damper hold the body up, the tyre grips sideways
-// and drive wheels push. Steering wheels turn their transform's local yaw. The car's
-// CarController steps its wheels; a wheel does nothing alone.
+// One wheel of the driving kit's car, a wheel of its RaycastVehicle: a ray cast down from the
+// wheel's transform against `layerMask` finds the ground; a spring and damper hold the body up,
+// the tyre grips and drive wheels push. Steering wheels turn their transform's local yaw. The
+// car's CarController steps its wheels; a wheel does nothing alone.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Joints.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsState.h"
 
@@ -54,6 +55,7 @@ struct ListenerCache {
 
 struct BodyState;
 struct JointState;
+class PhysicsWorldImpl;
 
 enum ProxyKind : int { kProxyCollider = 1, kProxyBody = 2 };
 
@@ -117,6 +119,24 @@ struct JointState {
     btVector3 localB{0, 0, 0};  // (world position when there is no connected body)
 };
 
+// A RaycastVehicle's record: its set-up and controls, kept by the world; the Bullet vehicle
+// is made on the chassis's current Bullet body and dropped before that body goes.
+struct VehicleState {
+    RaycastVehicle* handle = nullptr;
+    PhysicsWorldImpl* world = nullptr;  // the one that holds this record
+    Ref<Rigidbody> chassis;
+    struct Wheel {
+        VehicleWheelSettings settings;
+        float steering = 0, engineForce = 0, brake = 0;
+    };
+    std::vector<Wheel> wheels;
+    bool enabled = true;
+    bool stale = false;                 // wheels changed: made again before the next step
+    const btRigidBody* on = nullptr;    // the body the Bullet vehicle rides
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
 // A solid collider's shape as a child of its body: its pose in the body object's frame, and
 // the volume of its box (the weight it has in an automatic centre of mass).
 struct BodyPart {
@@ -170,6 +190,8 @@ public:
     void RemoveJoint(Joint& j);
     void JointChanged(Joint& j);
     void RefilterAll();  // the collision matrix changed
+    void AddVehicle(RaycastVehicle& v);
+    void RemoveVehicle(RaycastVehicle& v);
 
     // Frame side.
     void Step(float dt);
@@ -233,6 +255,9 @@ private:
                           const btTransform& bodyFrame, const BodyMotion& motion);
     void DropJointsOn(BodyState& b);  // they are rebuilt when both bodies are back
     void RemoveBodyFromWorld(BodyState& b);
+    void AttachVehicles();               // before the step: vehicles onto their chassis's body
+    void DetachVehicle(VehicleState& v);
+    void DetachVehiclesOn(const BodyState& b);  // before its Bullet body leaves the world
     void AttachCollider(ColliderState& s);  // to its body or as static
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
@@ -290,6 +315,7 @@ private:
     std::vector<ColliderState*> attachedTriggers_;
     std::vector<std::unique_ptr<BodyState>> bodies_;  // sorted by depth
     std::vector<std::unique_ptr<JointState>> joints_;
+    std::vector<std::unique_ptr<VehicleState>> vehicles_;
     std::vector<ColliderState*> dirtyColliders_;
     std::vector<BodyState*> dirtyBodies_;
 
