@@ -33,6 +33,9 @@ public:
     const std::vector<Vector3>& normals() const { return normals_; }
     const std::vector<Vector2>& uv() const { return uv_; }
     void SetVertices(std::vector<Vector3> v);
+    // The positions to edit in place (a mesh rewritten every frame keeps its buffer); call
+    // RecalculateBounds and MarkChanged after.
+    std::vector<Vector3>& EditVertices() { return vertices_; }
     void SetNormals(std::vector<Vector3> n);
     void SetUV(std::vector<Vector2> uv);
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }

@@ -1,8 +1,8 @@
 // The real city and the real input path: tests/fixtures/drive-car.json walks up to the parked
-// car beside the deer's start, mounts it with E, drives it with W and D into the buildings,
-// and gets off with E. The state is Ride before the drivable copy exists, the copy is driven
-// by the keys, and after getting off the deer is Normal, the copy is gone and the parked car
-// stands where the ride ended as a loose body.
+// car beside the deer's start, mounts it with E, drives it with W and D into the buildings
+// (the turn leaves skid marks), and gets off with E. The state is Ride before the drivable copy
+// exists, the copy is driven by the keys, and after getting off the deer is Normal, the copy is
+// gone and the parked car stands where the ride ended as a loose body.
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
 #include "engine/kits/car/CarController.h"
+#include "engine/kits/car/SkidMarks.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"
@@ -81,6 +82,11 @@ TEST(DriveCarInCity, MountDriveCrashGetOffAndTheCarIsParkedAgain) {
     EXPECT_GT(topSpeed, 5.0f);
     EXPECT_GT(engine::Vector3::Distance(start, end), 15.0f);
     EXPECT_GT(end.x, start.x + 1);  // it turned right
+    // The hard turn left tyre marks on the road, drawn by the city's skid marks.
+    const engine::SkidMarks* marks = engine::SkidMarks::Active();
+    ASSERT_NE(marks, nullptr);
+    EXPECT_GT(marks->count(), 4);
+    ASSERT_NE(marks->mesh(), nullptr);
 
     // E again: off, parked where the ride ended, loose, the copy gone.
     t.Step(6);

@@ -163,7 +163,8 @@ void CarController::DriveWheel(int index, CarWheel& w, Rigidbody& rb, Vector2 st
     vehicle_->SetBrake(index, coasting ? rollingDrag * mass * dt / static_cast<float>(wheelCount) : 0.0f);
 
     SkidMarks* marks = skidMarks ? skidMarks.Get() : SkidMarks::Active();
-    if (marks && c.grounded && std::fabs(w.slip_) > skidSlip) marks->AddSkid(&w, c.point + c.normal * 0.02f);
+    if (marks && c.grounded && std::fabs(w.slip_) > skidSlip)
+        marks->AddSkid(&w, c.point + c.normal * 0.02f, c.normal);
 }
 
 }  // namespace engine
