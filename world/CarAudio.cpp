@@ -7,10 +7,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/data/Schema.h"
 #include "engine/kits/car/CarController.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/time/Time.h"
 #include "flow/EraManager.h"
 #include "framework/DataAssetManager.h"
 
@@ -182,5 +184,25 @@ void CarAudioBySpeed::Describe(engine::Schema<CarAudioBySpeed>& s) {
 
 void CarAudioBySpeed::UpdateMe() {
     const engine::Rigidbody* body = rig.Get();
-    Apply(body ? body->velocity().Magnitude() : 0.0f, fullVelocity);
+    speed_ = body ? body->velocity().Magnitude() : MovedSpeed();
+    Apply(speed_, fullVelocity);
+}
+
+// A traffic car has no body: its path moves its transform, so the distance since the last
+// frame over the frame's time is the speed it drives at. A paused frame, and a jump far
+// faster than any drive (shown again somewhere else), keep the last speed.
+float CarAudioBySpeed::MovedSpeed() {
+    const engine::Vector3 here = transform()->position();
+    const float dt = engine::Time::deltaTime();
+    if (!hasLast_) {
+        hasLast_ = true;
+        lastPosition_ = here;
+        return 0;
+    }
+    if (dt > 0) {
+        const float moved = engine::Vector3::Distance(here, lastPosition_) / dt;
+        if (moved <= std::max(fullVelocity, 1.0f) * 4) speed_ = moved;
+        lastPosition_ = here;
+    }
+    return speed_;
 }

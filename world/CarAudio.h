@@ -2,7 +2,8 @@
 // decelerating) whose pitches follow the revs and whose volumes cross-fade by revs and
 // throttle. CarAudio2 sits on drivable cars and takes its speed from the driving kit's car,
 // picks the normal or the Future-era clips and plays a hit on hard impacts; CarAudioBySpeed
-// takes a rigid body's speed and its own clips.
+// takes a rigid body's speed and its own clips, or, with no body set (a traffic car moved along
+// its path), how fast its own object moved since the last frame.
 #pragma once
 
 #include <string>
@@ -81,5 +82,13 @@ public:
     float fullVelocity = 30;
     engine::Ref<engine::Rigidbody> rig;
 
+    float speed() const { return speed_; }  // what the sound followed this frame, m/s
     void UpdateMe() override;
+
+private:
+    float MovedSpeed();
+
+    float speed_ = 0;
+    engine::Vector3 lastPosition_;
+    bool hasLast_ = false;
 };

@@ -13,6 +13,7 @@
 #include "player/DBlowOff.h"
 #include "player/HeadController.h"
 #include "player/VorrelManager.h"
+#include "world/CarAudio.h"
 #include "world/CarPath.h"
 
 namespace {
@@ -167,7 +168,8 @@ TEST_F(PathRun, DrivingBackwardsUsesTheSpeedsOfTheNodesInDrivingOrder) {
     EXPECT_NEAR(CarAt().z, 20 - 16 * 0.5f, 0.6f);
 }
 
-// The city's traffic: a car drives its loop, and one running into the deer blows it off.
+// The city's traffic: a car drives its loop, its engine sounding its speed, and one running into the deer
+// blows it off.
 TEST(TrafficInCity, CarsDriveTheirLoopsAndOneThatHitsTheDeerBlowsItOff) {
     TestHost t(TestHost::StartingOn("City"));
     ASSERT_TRUE(t.StartFromBuildList());
@@ -179,6 +181,11 @@ TEST(TrafficInCity, CarsDriveTheirLoopsAndOneThatHitsTheDeerBlowsItOff) {
     t.Step(60);
     EXPECT_TRUE(path->IsRunning());
     EXPECT_GT(Vector3::Distance(start, car->transform()->position()), 5.0f);
+    // Its engine sound follows the speed it drives its path at (its nodes ask for 12 m/s).
+    auto* sound = car->GetComponent<CarAudioBySpeed>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NEAR(sound->speed(), 12.0f, 3.0f);
+    EXPECT_GT(sound->Revs, 0.5f);
     for (const char* name : {"Loop B Car", "Loop C Car", "Police Loop Car"}) {
         SceneObject* other = SceneObject::Find(name);
         ASSERT_NE(other, nullptr) << name;
