@@ -6,6 +6,7 @@
 #include "engine/data/Resources.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/Schema.h"
+#include "engine/fx/ProceduralVibration.h"
 #include "engine/kits/car/CarController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -39,6 +40,9 @@ void VehicleChanger::Describe(engine::Schema<VehicleChanger>& s) {
 
 void VehicleChanger::Start() {
     if (!isFlyingCar || EraManager::CurrentEra() != EraType::Future || !GetComponent<CarPath>()) return;
+    auto* hover = owner()->AddComponent<engine::ProceduralVibration>();
+    hover->baseSpeed = 3;
+    hover->baseRange = 2;
     if (VehicleTire* tire = owner()->GetComponentInChildren<VehicleTire>()) tire->ChangeTire_SF(false);
 }
 

@@ -2,11 +2,13 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/fx/ProceduralVibration.h"
 
 namespace engine {
 
 void RegisterFxComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<ParticleSystem>(registry, "ParticleSystem");
+    ComponentRegistry::Register<ProceduralVibration>(registry, "ProceduralVibration");
 }
 
 }  // namespace engine

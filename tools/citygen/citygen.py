@@ -8,7 +8,8 @@
   replaced on every run, found by name).
 - assets/scenes/City Future.json: a city of its own (a ring of towers around a plaza, night
   colours), carrying the deer, cameras, HUD and managers of the city scene and the same set
-  pieces in the future era (portal open from the start).
+  pieces in the future era (portal open from the start), with its own parked vehicles and
+  traffic: flying cars hover round the plaza and up the boulevard, a truck drives the avenue.
 - assets/scenes/Hospital.json: the ending, a short cut-scene in a hospital room.
 - assets/Prefabs/Money.json: one coin.
 
@@ -392,6 +393,66 @@ def future_layout():
     ]
 
 
+# The future city's parked vehicles beside the boulevard (kind, x, z, yaw).
+FUTURE_PARKED = [("Car_Small", -7.5, 2, 0), ("Car_Van", 7.5, 6, 0), ("Robo", -7.5, 16, 0),
+                 ("Bike_Scooter", 7.5, 16, 0), ("Car_Large", -7.5, 64, 180), ("AKIRA", 7.5, 64, 180),
+                 ("Cow_VR", -7.5, 80, 180), ("Plane_Ground_Jet", 7.5, 80, 180)]
+# Its traffic loops: the city car copied for the look, whether it flies, the height it drives
+# at, its speed, how far before and after a corner the curve runs, and the loop's corners.
+# Node 0 sits halfway along the first leg, never on a corner.
+FUTURE_LOOPS = [
+    ("Ring Loop", "Loop B Car", True, 1.2, 12, 4.0,
+     [(round(21 * math.sin(math.pi / 8 + k * math.pi / 4), 2), round(40 + 21 * math.cos(math.pi / 8 + k * math.pi / 4), 2))
+      for k in range(8)]),
+    ("Boulevard Loop", "Loop A Car", True, 1.2, 14, 2.5, [(3, 100), (-3, 100), (-3, 12), (3, 12)]),
+    ("Avenue Loop", "Loop C Car", False, 0, 12, 2.5, [(-60, 43), (-60, 37), (60, 37), (60, 43)]),
+]
+
+
+def future_traffic(city):
+    """The future city's "Parked Vehicles", "Car Paths" and "Traffic" objects."""
+    by_name = {o.get("name"): o for o in city["objects"]}
+    city_cars = {c["name"]: c for c in by_name["Traffic"]["children"]}
+    parked = obj("Parked Vehicles", children=[
+        {"template": "Prefabs/Vehicles/Parked " + kind, "name": "Parked " + kind,
+         "transform": {"position": [x, 0, z], "rotation": [0, yaw, 0]}} for kind, x, z, yaw in FUTURE_PARKED])
+    paths, cars = [], []
+    for name, look, flying, y, speed, bend, corners in FUTURE_LOOPS:
+        car_name = name + " Car"
+        (ax, az), (bx, bz) = corners[-1], corners[0]
+        points = [((ax + bx) / 2, (az + bz) / 2)] + corners
+        node = lambda i: "/Car Paths/%s/Node %d" % (name, i % len(points))
+        nodes = []
+        for i, (x, z) in enumerate(points):
+            fields = {"Speed": speed, "BefNode": node(i - 1), "AftNode": node(i + 1), "Car": "/Traffic/" + car_name}
+            if i > 0:  # a corner: a curve from `bend` before it to `bend` after it
+                (px, pz), (nx, nz) = points[i - 1], points[(i + 1) % len(points)]
+                def toward(ox, oz):
+                    d = math.hypot(ox - x, oz - z)
+                    return [round(x + (ox - x) / d * bend, 3), y, round(z + (oz - z) / d * bend, 3)]
+                fields.update({"CurvePoint": True, "EntryDistance": bend, "ExitDistance": bend,
+                               "CurveStartPoint": toward(px, pz), "CurveEndPoint": toward(nx, nz)})
+            nodes.append(obj("Node %d" % i, pos=(x, y, z), components=[{"type": "NodeScript", "fields": fields}]))
+        paths.append(obj(name, children=nodes))
+        car = copy.deepcopy(city_cars[look])
+        car["name"] = car_name
+        (sx, sz), (tx, tz) = points[0], points[1]
+        car["transform"] = {"position": [sx, y, sz],
+                            "rotation": [0, round(math.degrees(math.atan2(tx - sx, tz - sz)), 1), 0]}
+        for c in car["components"]:
+            if c["type"] == "VehicleChanger" and flying:
+                c["fields"]["isFlyingCar"] = True
+            if c["type"] == "CarPath":
+                c["fields"]["Nodes"] = [node(i) for i in range(len(points))]
+                c["fields"]["NodeParent"] = "/Car Paths/" + name
+        if flying:  # the wheels fold flat under a hovering car
+            car["components"].append({"type": "VehicleTire", "fields": {
+                "Tires": [w["name"] for w in car["children"] if w["name"].startswith("Wheel")]}})
+        cars.append(car)
+    return [copy.deepcopy(by_name["VehicleManager"]), copy.deepcopy(by_name["SkidMarks"]), parked,
+            obj("Car Paths", children=paths), obj("Traffic", children=cars)]
+
+
 def future_city(city):
     by_name = {o.get("name"): o for o in city["objects"]}
     objects = []
@@ -407,7 +468,8 @@ def future_city(city):
             cam["backgroundColor"] = [0.1, 0.07, 0.22]
         objects.append(o)
     scene = {"name": "City Future", "objects": objects}
-    scene["objects"][4:4] = future_layout()  # after the managers, before the cameras
+    layout = future_layout() + future_traffic(city)
+    scene["objects"][4:4] = layout  # after the managers, before the cameras
     insert_progression(scene, "Future", 21)
     return scene
 
