@@ -63,3 +63,6 @@ protected:
 
     engine::Tween shake_;
 };
+
+// Marks the scene's holder of shaking props; it does nothing itself.
+class ShakeManager : public engine::Component {};

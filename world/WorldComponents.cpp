@@ -30,6 +30,7 @@
 
 void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
+    engine::ComponentRegistry::Register<ShakeManager>("ShakeManager");
     engine::ComponentRegistry::Register<ObejctHasHealthBarDestroyer>("ObejctHasHealthBarDestroyer");
     engine::ComponentRegistry::Register<HamsterHasHealthBar>("HamsterHasHealthBar");
     engine::ComponentRegistry::Register<RhinoHasHealthBar>("RhinoHasHealthBar");
