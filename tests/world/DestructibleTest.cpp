@@ -193,6 +193,22 @@ TEST_F(Destructible, ADestroyerHidesItsListWhenItBreaks) {
     EXPECT_FALSE(glass->activeSelf());
 }
 
+TEST_F(Destructible, ARotatorTurnsBySpeedTimesFrameTimeAndUnscaledWhenAsked) {
+    SceneObject* scaled = SceneObject::Create("Scaled");
+    SceneObject* unscaled = SceneObject::Create("Unscaled");
+    auto* a = scaled->AddComponent<AutoRotate>();
+    auto* b = unscaled->AddComponent<AutoRotate>();
+    a->RotationSpeed = b->RotationSpeed = {0, 60, 0};
+    b->ignoreTimeScale = true;
+    t_.Step(30);  // half a second
+    EXPECT_NEAR(scaled->transform()->eulerAngles().y, 30, 1.5f);
+    engine::Time::SetTimeScale(0);
+    t_.Step(30);
+    engine::Time::SetTimeScale(1);
+    EXPECT_NEAR(scaled->transform()->eulerAngles().y, 30, 1.5f);
+    EXPECT_NEAR(unscaled->transform()->eulerAngles().y, 60, 1.5f);
+}
+
 // ---- the power plant and its feeds ----
 
 class PowerPlantTest : public Destructible {

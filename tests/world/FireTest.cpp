@@ -136,6 +136,23 @@ TEST_F(FireTest, ABurnableThingPassingThroughCatchesFireOnceOnTheWayOut) {
     EXPECT_EQ(manager_->Fires().size(), 2u);
 }
 
+TEST_F(FireTest, AFireOnAMovingBodyGoesWithIt) {
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({50, 1, 50});
+    SceneObject* box = SceneObject::Create("Box");
+    box->transform()->SetPosition({0, 3, 0});
+    box->AddComponent<engine::BoxCollider>();
+    auto* body = box->AddComponent<engine::Rigidbody>();
+    Fire* fire = Pop({0, 3.5f, 0}, box->transform());
+    Seconds(0.1f);
+    body->SetVelocity({4, 0, 0});
+    Seconds(1.5f);
+    EXPECT_GT(box->transform()->position().x, 1);
+    EXPECT_NEAR(box->transform()->position().y, 0.5f, 0.1f);  // fell and lies on the ground
+    EXPECT_NEAR((fire->transform()->position() - box->transform()->position()).Magnitude(), 0.5f, 0.1f);
+}
+
 TEST_F(FireTest, WaterPutsAFireOutInAboutItsSizeOverOnePointFourSeconds) {
     Fire* fire = Pop({0, 0, 0});
     fire->fireSize = 3;
@@ -235,6 +252,9 @@ TEST_F(FireTest, TheFighterPutsOutTheOlderFireGoesHomeAndOnlyThenTakesTheOther) 
     run(3.5f);
     EXPECT_EQ(fighter->state, FireFighter::State::Attack);
     EXPECT_EQ(fighter->targetFire.Get(), newer);
+    newer->owner()->SetActive(false);  // a fire switched off is not waited on
+    run(0.1f);
+    EXPECT_EQ(fighter->state, FireFighter::State::Return);
 
     // Off the mesh the fighter is not sent anywhere.
     nav->onMesh = false;
