@@ -64,6 +64,7 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };
+    EXPECT_FALSE(t.Logged("unresolved reference"));  // the props', wheels' and fires' links hold
     ASSERT_NE(EffectManager::Instance(), nullptr);
     SoundManager* sound = SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
