@@ -12,4 +12,7 @@ public:
     static DisasterLevel CurrentLevel();
 
     DisasterLevel CurrentDisasterLV = DisasterLevel::E;
+
+    // Fills the meter. Manager missing: the meter comes with the progression code.
+    void AddThrill(float /*addThrill*/) {}
 };

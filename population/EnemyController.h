@@ -16,6 +16,11 @@ public:
     void GrabbedStart() {}
     void GrabbedFinish() {}
 
+    // Pushing a turning prop (the wheel of pushers sets it for the enemies under it); the push
+    // animation comes with the enemies themselves.
+    bool IsPushing() const { return isPushing_; }
+    void SetIsPushing(bool value) { isPushing_ = value; }
+
     // Ends the enemy once: later calls do nothing. Its death scene and thrill come with the
     // enemies themselves; for now it only marks the enemy dead.
     virtual void Die(bool addThrill);
@@ -23,4 +28,5 @@ public:
 
 private:
     bool dead_ = false;
+    bool isPushing_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "world/AutoRotate.h"
+#include "world/BreakableKinds.h"
 #include "world/CarAudio.h"
 #include "world/CarPath.h"
 #include "world/DVehicle.h"
@@ -9,11 +11,16 @@
 #include "world/DVehicleFly.h"
 #include "world/EffectComponents.h"
 #include "world/EffectManager.h"
+#include "world/Fire.h"
+#include "world/FireFighter.h"
+#include "world/FireManager.h"
 #include "world/Grenade.h"
 #include "world/HomingMissile.h"
 #include "world/ObjectHasHealthBar.h"
 #include "world/PoolManager.h"
+#include "world/PowerPlant.h"
 #include "world/Projectile.h"
+#include "world/RhinoHasHealthBar.h"
 #include "world/SeekingMissile3D.h"
 #include "world/Switch.h"
 #include "world/SwitchWatchers.h"
@@ -23,6 +30,21 @@
 
 void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<ObjectHasHealthBar>("ObjectHasHealthBar");
+    engine::ComponentRegistry::Register<ShakeManager>("ShakeManager");
+    engine::ComponentRegistry::Register<ObejctHasHealthBarDestroyer>("ObejctHasHealthBarDestroyer");
+    engine::ComponentRegistry::Register<HamsterHasHealthBar>("HamsterHasHealthBar");
+    engine::ComponentRegistry::Register<RhinoHasHealthBar>("RhinoHasHealthBar");
+    engine::ComponentRegistry::Register<PowerPlant>("PowerPlant");
+    engine::ComponentRegistry::Register<SlaveRotator>("SlaveRotator");
+    engine::ComponentRegistry::Register<AutoRotate>("AutoRotate");
+    engine::ComponentRegistry::Register<Fire>("Fire");
+    engine::ComponentRegistry::Register<Fireable>("Fireable");
+    engine::ComponentRegistry::Register<FireVanisher>("FireVanisher");
+    engine::ComponentRegistry::Register<FireManager>("FireManager");
+    engine::ComponentRegistry::Register<FireBuilding>("FireBuilding");
+    engine::ComponentRegistry::Register<FireFighter>("FireFighter");
+    engine::Methods::Register<FireManager>("StartFireAccident", &FireManager::StartFireAccident);
+    engine::Methods::Register<FireBuilding>("StartFire", &FireBuilding::StartFire);
     engine::ComponentRegistry::Register<PoolVisualizer>("PoolVisualizer");
     engine::ComponentRegistry::Register<EffectManager>("EffectManager");
     engine::ComponentRegistry::Register<DestroyOnParticlesDone>("DestroyOnParticlesDone");

@@ -9,6 +9,7 @@
 #include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/kits/shatter/ShatterKit.h"
 #include "engine/physics/Register.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/timeline/CutscenePlayer.h"
@@ -35,6 +36,7 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterLocomotionKitComponents(registry);
     RegisterTimelineComponents(registry);
     RegisterCarKitComponents(registry);
+    RegisterShatterKitComponents(registry);
 }
 
 }  // namespace engine

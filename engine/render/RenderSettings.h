@@ -13,8 +13,9 @@ struct RenderSettingsState {
     Color ambientLight{0.21f, 0.23f, 0.26f, 1};
     bool fog = false;
     Color fogColor{0.5f, 0.5f, 0.5f, 1};
-    float fogStartDistance = 0;   // linear fog
+    float fogStartDistance = 0;  // linear fog
     float fogEndDistance = 300;
+    float reflectionIntensity = 1;  // kept for data; the renderer has no reflections
 };
 
 class RenderSettings {

@@ -226,16 +226,13 @@ TEST_F(Damage, AnEnemyHitBoxWithoutAControllerIsLoggedAndTheStandInsRefuse) {
     EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(lone), DAttackType::Foot));
     EXPECT_TRUE(t_.Logged("ECSない！！ + Lone Part"));
 
-    // Until their own damage lands, hit boxes and destructible objects take nothing.
+    // Until their own damage lands, hit boxes take nothing.
     SceneObject* root = SceneObject::Create("Enemy");
     root->AddComponent<EnemyController>();
     SceneObject* part = Box("Part");
     part->transform()->SetParent(root->transform());
     part->AddComponent<EnemyHitBox>();
-    SceneObject* crate = Box("Crate", {3, 1, 5});
-    crate->AddComponent<ObjectHasHealthBar>();
     EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(part), DAttackType::Foot));
-    EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(crate), DAttackType::Foot));
     EXPECT_TRUE(fx_->played.empty());
 }
 
