@@ -4,3 +4,5 @@ DisasterLevel ThrillManager::CurrentLevel() {
     ThrillManager* m = Instance();
     return m ? m->CurrentDisasterLV : DisasterLevel::E;
 }
+
+void ThrillManager::AddThrill(float) {}

@@ -9,6 +9,8 @@
 #include "engine/kits/ik/IKComponents.h"
 #include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/kits/stategraph/StateGraph.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/Register.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/timeline/CutscenePlayer.h"
@@ -35,6 +37,8 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterLocomotionKitComponents(registry);
     RegisterTimelineComponents(registry);
     RegisterCarKitComponents(registry);
+    RegisterNavComponents(registry);
+    RegisterStateGraphComponents(registry);
 }
 
 }  // namespace engine
