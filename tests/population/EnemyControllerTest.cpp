@@ -3,6 +3,7 @@
 // leaves, and the damage chain through a hit box.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -159,6 +160,17 @@ TEST_F(Enemies, ATumbleBlowsTheBodyOffThenItGetsUpWhereItLiesOnTheMesh) {
     EXPECT_TRUE(enemy_->NavAgent()->agent()->updatePosition);
     EXPECT_FALSE(enemy_->NavAgent()->agent()->isStopped());
     (void)body;
+}
+
+TEST_F(Enemies, ABlowOffWithNoDirectionGoesStraightUp) {
+    enemy_->BeRagdoll();
+    enemy_->BlowOff(Vector3::Zero());
+    t_.Step();
+    const Vector3 v = pelvis_->GetComponent<engine::Rigidbody>()->velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_NEAR(v.x, 0, 0.5f);
+    EXPECT_NEAR(v.z, 0, 0.5f);
+    EXPECT_GT(v.y, 10);  // FORCE_MEDIUM (15) up, less a step of gravity and contact
 }
 
 TEST_F(Enemies, NoGetUpWithoutAReviveDelayWhileGrabbedOrOnceDead) {
