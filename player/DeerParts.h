@@ -36,6 +36,7 @@ class DEnemyChecker {
 public:
     virtual ~DEnemyChecker() = default;
     virtual float RemainTime() const { return 0; }
+    virtual void EnemyIn() {}  // a police enemy was hit: battle music (comes with the sensor)
 };
 
 class DEquip_LA {

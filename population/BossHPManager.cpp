@@ -2,3 +2,6 @@
 
 // Nothing to hide until the bar exists.
 void BossHPManager::HideHealthBar() {}
+
+// Nothing to show until the bar exists.
+void BossHPManager::DisplayHealthBar(int, EnemyType) {}

@@ -2,9 +2,11 @@
 // authored in any scene, so the call does nothing.
 #pragma once
 
+#include "framework/Enums.h"
 #include "framework/SingletonComponent.h"
 
 class BossHPManager : public SingletonSerializedComponent<BossHPManager> {
 public:
     static void HideHealthBar();
+    static void DisplayHealthBar(int hp, EnemyType enemyType);
 };

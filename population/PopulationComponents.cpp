@@ -1,13 +1,25 @@
 #include "population/PopulationComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "population/EnemyAgentController.h"
+#include "population/EnemyBlowOff.h"
+#include "population/EnemyCivil.h"
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 #include "population/FireVictim.h"
+#include "population/EnemyHitCollider.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
     ComponentRegistry::Register<EnemyController>("EnemyController");
     ComponentRegistry::Register<EnemyHitBox>("EnemyHitBox");
     ComponentRegistry::Register<FireVictim>("FireVictim");
+    ComponentRegistry::Register<HitMaterialChanger>("HitMaterialChanger");
+    ComponentRegistry::Register<HitMaterialChangerWithFace>("HitMaterialChangerWithFace");
+    ComponentRegistry::Register<EnemyHitCollider>("EnemyHitCollider");
+    ComponentRegistry::Register<EnemyHitColliderSpecial>("EnemyHitColliderSpecial");
+    ComponentRegistry::Register<EnemyAttackParticle>("EnemyAttackParticle");
+    ComponentRegistry::Register<EnemyCivil>("EnemyCivil");
+    ComponentRegistry::Register<EnemyBlowOff>("EnemyBlowOff");
+    ComponentRegistry::Register<EnemyAgentController>("EnemyAgentController");
 }

@@ -25,6 +25,7 @@ PACKAGES=(
     libfreetype-dev
     libvorbis-dev
     libbullet-dev
+    librecast-dev
     fonts-dejavu-core
     fonts-wqy-microhei
     xvfb

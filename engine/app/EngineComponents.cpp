@@ -10,6 +10,8 @@
 #include "engine/kits/locomotion/LocomotionKit.h"
 #include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/kits/shatter/ShatterKit.h"
+#include "engine/kits/stategraph/StateGraph.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/Register.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/timeline/CutscenePlayer.h"
@@ -37,6 +39,8 @@ void RegisterEngineComponents(TypeRegistry& registry) {
     RegisterTimelineComponents(registry);
     RegisterCarKitComponents(registry);
     RegisterShatterKitComponents(registry);
+    RegisterNavComponents(registry);
+    RegisterStateGraphComponents(registry);
 }
 
 }  // namespace engine

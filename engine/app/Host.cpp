@@ -18,6 +18,7 @@
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
 #include "engine/kits/camera/CameraKitModule.h"
+#include "engine/nav/NavModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
@@ -144,6 +145,7 @@ Host::Host(HostConfig config) : config_(std::move(config)), context_(std::make_u
     AddModule(
         std::make_unique<AudioModule>(config_.mute || (config_.headless && !config_.soundWhenHeadless)));
     AddModule(std::make_unique<TweenEngine>());
+    AddModule(std::make_unique<NavModule>());  // the crowd steps after the tweens, before the animators
     AddModule(std::make_unique<AnimModule>());
     AddModule(std::make_unique<CameraKitModule>());  // virtual cameras drive the camera before it renders
     // After input (pointers read this frame's devices), before the renderer (it draws the UI).

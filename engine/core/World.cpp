@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/time/Time.h"
+#include "engine/time/Timer.h"
 
 namespace engine {
 
@@ -356,9 +357,15 @@ void World::RunPhase(Phase phase) {
         if (!c) continue;
         try {
             switch (phase) {
-                case kUpdate: c->Update(); break;
-                case kFixed: c->FixedUpdate(); break;
-                case kLate: c->LateUpdate(); break;
+                case kUpdate:
+                    c->Update();
+                    break;
+                case kFixed:
+                    c->FixedUpdate();
+                    break;
+                case kLate:
+                    c->LateUpdate();
+                    break;
             }
         } catch (const std::exception& e) {
             Log::Error(std::string("hook failed: ") + e.what(), list.items[i]);
@@ -369,11 +376,18 @@ void World::RunPhase(Phase phase) {
     CompactPhase(phase);
 }
 
-void World::RunFixedUpdate() { RunPhase(kFixed); }
-void World::RunUpdate() { RunPhase(kUpdate); }
-void World::RunLateUpdate() { RunPhase(kLate); }
+void World::RunFixedUpdate() {
+    RunPhase(kFixed);
+}
+void World::RunUpdate() {
+    RunPhase(kUpdate);
+}
+void World::RunLateUpdate() {
+    RunPhase(kLate);
+}
 
 void World::RunDelayedCalls() {
+    Timer::RunDue();
     if (delayedCalls_.empty()) return;
     const double now = Time::time();
     std::vector<DelayedCall> due;
@@ -427,7 +441,8 @@ void World::NotifyQuit() {
     for (auto& o : objs)
         if (o) CollectComponents(*o, comps);
     for (auto& cr : comps)
-        if (Component* c = cr.Get()) detail::Guard(c->owner_, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        if (Component* c = cr.Get())
+            detail::Guard(c->owner_, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
 }
 
 void World::Teardown() {
@@ -450,7 +465,8 @@ void World::Teardown() {
 
 size_t World::FiledCount(int phase) const {
     const auto& items = phases_[phase].items;
-    return static_cast<size_t>(std::count_if(items.begin(), items.end(), [](auto* c) { return c != nullptr; }));
+    return static_cast<size_t>(
+        std::count_if(items.begin(), items.end(), [](auto* c) { return c != nullptr; }));
 }
 
 }  // namespace engine

@@ -220,20 +220,22 @@ TEST_F(Damage, AHitPointAtTheOriginIsARealPointAndNoneMeansTheNearestPoint) {
     EXPECT_GT(fx_->played[1].second.z, 4);  // the crate's near face
 }
 
-TEST_F(Damage, AnEnemyHitBoxWithoutAControllerIsLoggedAndTheStandInsRefuse) {
+TEST_F(Damage, AnEnemyHitBoxWithoutAControllerIsLoggedAndOneWithAControllerHurtsIt) {
     SceneObject* lone = Box("Lone Part");
     lone->AddComponent<EnemyHitBox>();
     EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(lone), DAttackType::Foot));
     EXPECT_TRUE(t_.Logged("ECSない！！ + Lone Part"));
+    EXPECT_TRUE(fx_->played.empty());
 
-    // Until their own damage lands, hit boxes take nothing.
+    // A real hit box hands the halved kick to its controller.
     SceneObject* root = SceneObject::Create("Enemy");
-    root->AddComponent<EnemyController>();
+    auto* enemy = root->AddComponent<EnemyController>();
     SceneObject* part = Box("Part");
     part->transform()->SetParent(root->transform());
     part->AddComponent<EnemyHitBox>();
-    EXPECT_FALSE(DamageManager::DamageFromDeer(ColliderOf(part), DAttackType::Foot));
-    EXPECT_TRUE(fx_->played.empty());
+    EXPECT_TRUE(DamageManager::DamageFromDeer(ColliderOf(part), DAttackType::Foot));
+    EXPECT_FLOAT_EQ(enemy->HP, 100 - Row(DAttackType::Foot).Damage / 2.0f);
+    EXPECT_EQ(fx_->played.size(), 1u);
 }
 
 TEST_F(Damage, AnAttackTypeOutsideTheTableIsIgnoredWithALogLine) {

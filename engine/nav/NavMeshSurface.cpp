@@ -1,0 +1,111 @@
+#include "engine/nav/NavMeshSurface.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/data/Schema.h"
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+void NavMeshSurface::Describe(Schema<NavMeshSurface>& s) {
+    s.Field("center", &NavMeshSurface::center);
+    s.Field("size", &NavMeshSurface::size);
+    s.Field("cellSize", &NavMeshSurface::cellSize);
+    s.Field("cellHeight", &NavMeshSurface::cellHeight);
+    s.Field("agentRadius", &NavMeshSurface::agentRadius);
+    s.Field("agentHeight", &NavMeshSurface::agentHeight);
+    s.Field("agentMaxClimb", &NavMeshSurface::agentMaxClimb);
+    s.Field("agentMaxSlope", &NavMeshSurface::agentMaxSlope);
+    s.Field("layerMask", &NavMeshSurface::layerMask);
+}
+
+void NavMeshLink::Describe(Schema<NavMeshLink>& s) {
+    s.Field("startPoint", &NavMeshLink::startPoint);
+    s.Field("endPoint", &NavMeshLink::endPoint);
+    s.Field("width", &NavMeshLink::width);
+    s.Field("bidirectional", &NavMeshLink::bidirectional);
+}
+
+namespace {
+
+// The twelve triangles of a box collider, each wound so its normal points out of the box.
+void AddBox(const BoxCollider& box, NavTriangleSoup& soup) {
+    const Transform* t = box.transform();
+    const Vector3 c = box.center(), h = box.size() * 0.5f;
+    Vector3 corner[8];
+    for (int i = 0; i < 8; ++i)
+        corner[i] = t->TransformPoint(
+            {c.x + (i & 1 ? h.x : -h.x), c.y + (i & 2 ? h.y : -h.y), c.z + (i & 4 ? h.z : -h.z)});
+    const Vector3 mid = t->TransformPoint(c);
+    static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                         {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    for (const auto& f : kFaces) {
+        const Vector3 a = corner[f[0]], b = corner[f[1]], cc = corner[f[2]], d = corner[f[3]];
+        const Vector3 faceMid = (a + b + cc + d) * 0.25f;
+        // Recast's normal is (b - a) x (c - a).
+        const Vector3 n = Vector3::Cross(b - a, cc - a);
+        if (Vector3::Dot(n, faceMid - mid) >= 0) {
+            soup.AddTriangle(a, b, cc);
+            soup.AddTriangle(a, cc, d);
+        } else {
+            soup.AddTriangle(a, cc, b);
+            soup.AddTriangle(a, d, cc);
+        }
+    }
+}
+
+}  // namespace
+
+bool NavMeshSurface::BuildNavMesh() {
+    NavBuildSettings s;
+    const Vector3 mid = transform()->TransformPoint(center);
+    s.boundsMin = mid - size * 0.5f;
+    s.boundsMax = mid + size * 0.5f;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentMaxClimb = agentMaxClimb;
+    s.agentMaxSlope = agentMaxSlope;
+    NavTriangleSoup soup;
+    std::vector<NavOffMeshLink> links;
+    World* world = World::Current();
+    if (!world) return false;
+    for (SceneObject* root : world->AllRoots()) {
+        for (BoxCollider* box : root->GetComponentsInChildren<BoxCollider>()) {
+            if (!box->enabled() || box->isTrigger() || box->attachedRigidbody()) continue;
+            if (!(layerMask & (1 << box->owner()->layer()))) continue;
+            const Bounds b = box->bounds();
+            if (b.max().x < s.boundsMin.x || b.min().x > s.boundsMax.x || b.max().z < s.boundsMin.z ||
+                b.min().z > s.boundsMax.z || b.max().y < s.boundsMin.y || b.min().y > s.boundsMax.y)
+                continue;
+            AddBox(*box, soup);
+        }
+        for (NavMeshLink* l : root->GetComponentsInChildren<NavMeshLink>())
+            links.push_back({l->transform()->TransformPoint(l->startPoint),
+                             l->transform()->TransformPoint(l->endPoint), l->width * 0.5f, l->bidirectional});
+    }
+    std::string error;
+    built_ = 0;
+    if (!NavMesh::Build(soup, links, s, error)) {
+        Log::Warning("navigation mesh not built: " + error, owner());
+        return false;
+    }
+    Log::Info("navigation mesh: " + std::to_string(NavMesh::PolygonCount()) + " polygons");
+    built_ = NavMesh::BuildSerial();
+    return true;
+}
+
+void NavMeshSurface::Start() {
+    BuildNavMesh();
+}
+
+void NavMeshSurface::OnDestroy() {
+    if (built_ && built_ == NavMesh::BuildSerial() && NavMesh::IsBuilt()) NavMesh::Clear();
+}
+
+}  // namespace engine

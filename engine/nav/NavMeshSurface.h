@@ -1,0 +1,49 @@
+// Builds the scene's navigation mesh when it starts: from every static, solid box collider of
+// the loaded scenes (no body, not a trigger, on a layer of `layerMask`) inside the box
+// `center` ± `size` / 2, with the NavMeshLink components of the scenes as off-mesh links.
+// The mesh goes with the surface that built it (a scene without one has no mesh).
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+
+template <class T>
+class Schema;
+
+class NavMeshSurface : public Component {
+public:
+    static void Describe(Schema<NavMeshSurface>& s);
+
+    Vector3 center;
+    Vector3 size{100, 30, 100};
+    float cellSize = 0.3f;
+    float cellHeight = 0.2f;
+    float agentRadius = 0.5f;
+    float agentHeight = 2;
+    float agentMaxClimb = 0.4f;
+    float agentMaxSlope = 45;
+    int32_t layerMask = -1;
+
+    bool BuildNavMesh();  // false (logged) when nothing walkable was found
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    unsigned built_ = 0;  // the build serial of this surface's mesh; 0: none
+};
+
+// A link the mesh cannot walk, from this object's position to `end`'s (world space).
+class NavMeshLink : public Component {
+public:
+    static void Describe(Schema<NavMeshLink>& s);
+    Vector3 startPoint;  // local to this object
+    Vector3 endPoint;    // local to this object
+    float width = 0.6f;
+    bool bidirectional = true;
+};
+
+}  // namespace engine
