@@ -51,11 +51,6 @@ public:
     void SetIsPushing(bool pushing);
     void FinishPushing();
 
-    // Pushing a turning prop (the wheel of pushers sets it for the enemies under it); the push
-    // animation comes with the enemies themselves.
-    bool IsPushing() const { return isPushing_; }
-    void SetIsPushing(bool value) { isPushing_ = value; }
-
     // The hit boxes' entry: the interval gate, the hit, the tumble and the police signal.
     void GetDamage(float damage, float damageInterval, bool activateRagdoll);
     virtual void GetDamage(float damage);
@@ -92,7 +87,6 @@ private:
 
     bool _IsPushing = false;
     bool dead_ = false;
-    bool isPushing_ = false;
     engine::Ref<engine::GraphAgent> navAgent_;
     engine::Ref<::EnemyAgentController> agentController_;
 };
