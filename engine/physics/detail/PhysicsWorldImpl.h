@@ -69,6 +69,7 @@ struct ColliderState {
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
+    bool broadphaseOnly = false;  // in the broadphase but not the world's object list (statics)
     bool dirty = true;            // shape to (re)build
     bool rejected = false;        // bad shape or pose: kept out until it changes
     size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
