@@ -19,11 +19,21 @@ struct P2 {
     float x, y;
 };
 
-float Cross(P2 o, P2 a, P2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(P2 o, P2 a, P2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Counter-clockwise hull of up to 8 points (monotone chain); returns the vertex count.
 int ConvexHull(P2 pts[8], P2 out[16]) {
-    std::sort(pts, pts + 8, [](P2 a, P2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // Insertion sort: for eight points far cheaper than a general sort, and the same order
+    // (points that compare equal are equal).
+    for (int i = 1; i < 8; ++i) {
+        P2 p = pts[i];
+        int j = i;
+        for (; j > 0 && (p.x < pts[j - 1].x || (p.x == pts[j - 1].x && p.y < pts[j - 1].y)); --j)
+            pts[j] = pts[j - 1];
+        pts[j] = p;
+    }
     int k = 0;
     for (int i = 0; i < 8; ++i) {
         while (k >= 2 && Cross(out[k - 2], out[k - 1], pts[i]) <= 0) --k;
@@ -43,13 +53,27 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
     b.inDepthRange = true;
     b.minX = b.minY = b.nearZ = kEmpty;
     b.maxX = b.maxY = b.farZ = -kEmpty;
+    // One product of the two matrices, then each corner's clip position is the centre's plus
+    // or minus the images of the three half-extents: a few additions a corner.
+    const float(&v)[4][4] = viewProj.m;
+    const float(&t)[4][4] = toWorld.m;
+    float centre[4], axis[3][4];
+    const float cen[3] = {local.center.x, local.center.y, local.center.z};
+    const float ext[3] = {local.extents.x, local.extents.y, local.extents.z};
+    for (int r = 0; r < 4; ++r) {
+        float col[4];
+        for (int c = 0; c < 4; ++c)
+            col[c] = v[0][r] * t[c][0] + v[1][r] * t[c][1] + v[2][r] * t[c][2] + v[3][r] * t[c][3];
+        centre[r] = col[0] * cen[0] + col[1] * cen[1] + col[2] * cen[2] + col[3];
+        for (int a = 0; a < 3; ++a) axis[a][r] = col[a] * ext[a];
+    }
     float zs[8];
     for (int i = 0; i < 8; ++i) {
-        Vector3 c{local.center.x + (i & 1 ? local.extents.x : -local.extents.x),
-                  local.center.y + (i & 2 ? local.extents.y : -local.extents.y),
-                  local.center.z + (i & 4 ? local.extents.z : -local.extents.z)};
-        Vector3 w = toWorld.MultiplyPoint(c);
-        Vector4 clip = viewProj * Vector4{w.x, w.y, w.z, 1};
+        float cl[4];
+        for (int r = 0; r < 4; ++r)
+            cl[r] = centre[r] + (i & 1 ? axis[0][r] : -axis[0][r]) + (i & 2 ? axis[1][r] : -axis[1][r]) +
+                    (i & 4 ? axis[2][r] : -axis[2][r]);
+        Vector4 clip{cl[0], cl[1], cl[2], cl[3]};
         if (!(clip.w > 1e-6f)) {  // behind the eye (or not a number): no screen position
             b.inDepthRange = false;
             b.x[i] = b.y[i] = zs[i] = 0;
@@ -68,8 +92,9 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
         zs[i] = z;
     }
     b.coverZ = b.farZ;
-    const float (&m)[4][4] = toWorld.m;
-    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) - m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
+    const float(&m)[4][4] = toWorld.m;
+    float det = m[0][0] * (m[1][1] * m[2][2] - m[2][1] * m[1][2]) -
+                m[1][0] * (m[0][1] * m[2][2] - m[2][1] * m[0][2]) +
                 m[2][0] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
     if (!b.inDepthRange || !(det > 0)) return b;
     // Each face's corners in one turning sense about its outward normal (corner bits: x, y, z).
@@ -103,8 +128,21 @@ bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
     float sx = 0.5f * w_, sy = 0.5f * h_;
     // Wholly off the picture: the frustum test answers for those, not this one.
     if (box.maxX <= -1 || box.minX >= 1 || box.maxY <= -1 || box.minY >= 1) return false;
+    float limit = box.nearZ - kDepthMargin;
     P2 pts[8], hull[16];
     for (int i = 0; i < 8; ++i) pts[i] = {(box.x[i] + 1) * sx, (box.y[i] + 1) * sy};
+    // Each corner's own pixel lies under the outline: one of them uncovered answers most
+    // visible boxes before any outline is worked out.
+    for (const P2& p : pts) {
+        if (!(p.x >= 0 && p.x < static_cast<float>(w_) && p.y >= 0 && p.y < static_cast<float>(h_))) continue;
+        size_t at =
+            static_cast<size_t>(static_cast<int>(p.y)) * w_ + static_cast<size_t>(static_cast<int>(p.x));
+        if (!(depth_[at] < limit)) return false;
+    }
+    float bottom = (box.minY + 1) * sy, top = (box.maxY + 1) * sy;
+    int y0 = static_cast<int>(std::clamp(std::floor(bottom - kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
+    int y1 = static_cast<int>(std::clamp(std::floor(top + kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
+    if (RectCovered(y0, y1, (box.minX + 1) * sx, (box.maxX + 1) * sx, limit)) return true;
     int n = ConvexHull(pts, hull);
     if (n < 3) {  // seen edge-on: test its whole rectangle
         hull[0] = {(box.minX + 1) * sx, (box.minY + 1) * sy};
@@ -113,10 +151,6 @@ bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
         hull[3] = {(box.minX + 1) * sx, (box.maxY + 1) * sy};
         n = 4;
     }
-    float bottom = (box.minY + 1) * sy, top = (box.maxY + 1) * sy;
-    int y0 = static_cast<int>(std::clamp(std::floor(bottom - kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
-    int y1 = static_cast<int>(std::clamp(std::floor(top + kEdgeMargin), 0.0f, static_cast<float>(h_ - 1)));
-    float limit = box.nearZ - kDepthMargin;
     for (int y = y0; y <= y1; ++y) {
         // The outline's reach along this row of pixels: its corners inside the row and its
         // edges' crossings of the row's bounds.
@@ -136,8 +170,26 @@ bool OcclusionBuffer::Hidden(const ScreenBox& box) const {
             }
         }
         if (!(left <= right)) continue;
-        int x0 = static_cast<int>(std::clamp(std::floor(left - kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
-        int x1 = static_cast<int>(std::clamp(std::floor(right + kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
+        int x0 =
+            static_cast<int>(std::clamp(std::floor(left - kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
+        int x1 =
+            static_cast<int>(std::clamp(std::floor(right + kEdgeMargin), 0.0f, static_cast<float>(w_ - 1)));
+        const float* row = &depth_[static_cast<size_t>(y) * w_];
+        for (int x = x0; x <= x1; ++x)
+            if (!(row[x] < limit)) return false;
+    }
+    return true;
+}
+
+// Every pixel of rows y0..y1 between the outline's left and right reach (a pixel wider on
+// each side, for the rounding of the outline's edge crossings) nearer than `limit`: then the
+// outline's own pixels are too, without working the outline out.
+bool OcclusionBuffer::RectCovered(int y0, int y1, float left, float right, float limit) const {
+    int x0 =
+        static_cast<int>(std::clamp(std::floor(left - kEdgeMargin) - 1, 0.0f, static_cast<float>(w_ - 1)));
+    int x1 =
+        static_cast<int>(std::clamp(std::floor(right + kEdgeMargin) + 1, 0.0f, static_cast<float>(w_ - 1)));
+    for (int y = y0; y <= y1; ++y) {
         const float* row = &depth_[static_cast<size_t>(y) * w_];
         for (int x = x0; x <= x1; ++x)
             if (!(row[x] < limit)) return false;
