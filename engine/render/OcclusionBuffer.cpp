@@ -54,25 +54,22 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
     b.minX = b.minY = b.nearZ = kEmpty;
     b.maxX = b.maxY = b.farZ = -kEmpty;
     // One product of the two matrices, then each corner's clip position is the centre's plus
-    // or minus the images of the three half-extents: a few additions a corner.
-    const float(&v)[4][4] = viewProj.m;
+    // or minus the images of the three half-extents: a few additions a corner, four lanes at a
+    // time (each lane rounds as the plain float sum would).
+    using V4 = float __attribute__((vector_size(16)));
+    auto load = [](const float(&c)[4]) { return V4{c[0], c[1], c[2], c[3]}; };
     const float(&t)[4][4] = toWorld.m;
-    float centre[4], axis[3][4];
-    const float cen[3] = {local.center.x, local.center.y, local.center.z};
-    const float ext[3] = {local.extents.x, local.extents.y, local.extents.z};
-    for (int r = 0; r < 4; ++r) {
-        float col[4];
-        for (int c = 0; c < 4; ++c)
-            col[c] = v[0][r] * t[c][0] + v[1][r] * t[c][1] + v[2][r] * t[c][2] + v[3][r] * t[c][3];
-        centre[r] = col[0] * cen[0] + col[1] * cen[1] + col[2] * cen[2] + col[3];
-        for (int a = 0; a < 3; ++a) axis[a][r] = col[a] * ext[a];
-    }
+    const V4 v0 = load(viewProj.m[0]), v1 = load(viewProj.m[1]), v2 = load(viewProj.m[2]),
+             v3 = load(viewProj.m[3]);
+    V4 col[4];
+    for (int c = 0; c < 4; ++c) col[c] = v0 * t[c][0] + v1 * t[c][1] + v2 * t[c][2] + v3 * t[c][3];
+    const V4 centre = col[0] * local.center.x + col[1] * local.center.y + col[2] * local.center.z + col[3];
+    const V4 plus[3] = {col[0] * local.extents.x, col[1] * local.extents.y, col[2] * local.extents.z};
+    const V4 minus[3] = {-plus[0], -plus[1], -plus[2]};
     float zs[8];
     for (int i = 0; i < 8; ++i) {
-        float cl[4];
-        for (int r = 0; r < 4; ++r)
-            cl[r] = centre[r] + (i & 1 ? axis[0][r] : -axis[0][r]) + (i & 2 ? axis[1][r] : -axis[1][r]) +
-                    (i & 4 ? axis[2][r] : -axis[2][r]);
+        const V4 cl = centre + (i & 1 ? plus[0] : minus[0]) + (i & 2 ? plus[1] : minus[1]) +
+                      (i & 4 ? plus[2] : minus[2]);
         Vector4 clip{cl[0], cl[1], cl[2], cl[3]};
         if (!(clip.w > 1e-6f)) {  // behind the eye (or not a number): no screen position
             b.inDepthRange = false;
@@ -103,13 +100,20 @@ ScreenBox ScreenBox::Project(const Projective& viewProj, const Bounds& local, co
     static const int faces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5},   // -x, +x
                                     {0, 1, 5, 4}, {2, 6, 7, 3},   // -y, +y
                                     {0, 2, 3, 1}, {4, 5, 7, 6}};  // -z, +z
+    // Every box edge is a side of two faces, run opposite ways: its term is worked out once
+    // (negating it is exact, so each face's sum is what it would be term by term).
+    static const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
+                                     {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    float term[8][8];
+    for (const auto& e : edges) {
+        int a = e[0], c = e[1];
+        term[a][c] = b.x[a] * b.y[c] - b.x[c] * b.y[a];
+        term[c][a] = -term[a][c];
+    }
     float cover = -kEmpty;
     for (const auto& f : faces) {
         float area = 0;
-        for (int k = 0; k < 4; ++k) {
-            int a = f[k], c = f[(k + 1) % 4];
-            area += b.x[a] * b.y[c] - b.x[c] * b.y[a];
-        }
+        for (int k = 0; k < 4; ++k) area += term[f[k]][f[(k + 1) % 4]];
         if (area > 0) continue;  // turned away
         for (int k : f) cover = std::max(cover, zs[k]);
     }
@@ -253,8 +257,12 @@ void OcclusionBuffer::AddOccluder(const ScreenBox& box) {
         // Pixel (x, j) is covered when its four corners are: x >= lo and x + 1 <= hi on both rows.
         float lo = std::max(loA, loB), hi = std::min(hiA, hiB);
         if (hi - lo >= 1) {
-            int x0 = static_cast<int>(std::clamp(std::ceil(lo), 0.0f, static_cast<float>(w_)));
-            int x1 = static_cast<int>(std::clamp(std::floor(hi), 0.0f, static_cast<float>(w_)));  // exclusive
+            // Clamped first, then rounded through an int: the same as rounding first, as the
+            // bounds are whole numbers, and the values are small and not negative.
+            float l = std::clamp(lo, 0.0f, static_cast<float>(w_)),
+                  r = std::clamp(hi, 0.0f, static_cast<float>(w_));
+            int x0 = static_cast<int>(l), x1 = static_cast<int>(r);  // x1 exclusive
+            if (static_cast<float>(x0) < l) ++x0;
             float* row = &depth_[static_cast<size_t>(j) * w_];
             for (int x = x0; x < x1; ++x) row[x] = std::min(row[x], box.coverZ);
         }
