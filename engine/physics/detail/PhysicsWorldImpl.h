@@ -259,7 +259,7 @@ private:
     void CollectContacts();
     bool ObjectListens(const btCollisionObject* o);
     ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
-    void GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches);
+    void GatherTouches(const btPersistentManifold& m);  // into touches_
     void ReportTouch(Touch& t);
     void ReportEndedPairs();
     struct Event;
@@ -307,6 +307,8 @@ private:
     uint64_t layerChanges_ = 0;
     std::vector<Transform*> moved_;  // scratch
 
+    std::vector<Touch> touches_;  // this step's, the first touchCount_ of them
+    size_t touchCount_ = 0;
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
     uint64_t stamp_ = 0;
     std::vector<Event> events_;
