@@ -8,14 +8,24 @@
 //   with glFinish as the offscreen frame is; the engine culls, so it should take no longer;
 // - against the engine's own one-call-per-box path (same shader, view and frustum test, one
 //   model-matrix uniform per box in scene order), for the draw-call count.
+//
+// For instruction counts on a noisy machine, run one path's frames under callgrind, counting
+// only inside MeasuredFrames (LP_NUM_THREADS=0 keeps Mesa's rasteriser on the calling thread,
+// so the count holds all of a frame's work):
+//   LP_NUM_THREADS=0 valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*'
+//   build/bench/bench/render --profile engine 20
+// (paths: engine, raw); divide the instructions by the frame count.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "Medians.h"
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -27,7 +37,6 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/GlShaders.h"
 #include "framework/Game.h"
-#include "Medians.h"
 
 using namespace engine;
 
@@ -100,8 +109,12 @@ void Frame(benchmark::State& state, bool instancing) {
     state.counters["boxes_drawn"] = c.render->stats().instances;
 }
 
-void BM_CityFrameBatched(benchmark::State& state) { Frame(state, true); }
-void BM_CityFrameOneCallPerBox(benchmark::State& state) { Frame(state, false); }
+void BM_CityFrameBatched(benchmark::State& state) {
+    Frame(state, true);
+}
+void BM_CityFrameOneCallPerBox(benchmark::State& state) {
+    Frame(state, false);
+}
 
 // The same boxes drawn by hand on the engine's context, into a target of the same size.
 struct RawGl {
@@ -149,11 +162,13 @@ struct RawGl {
             }
         glGenBuffers(1, &vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * 4), verts.data(),
+                     GL_STATIC_DRAW);
         glGenBuffers(1, &ebo);
         glGenBuffers(1, &instances);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * 4), matrices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * 4), matrices.data(),
+                     GL_STATIC_DRAW);
         glGenVertexArrays(kMaterials, vao);
         size_t first = 0;
         for (int m = 0; m < kMaterials; ++m) {
@@ -170,7 +185,8 @@ struct RawGl {
             glBindBuffer(GL_ARRAY_BUFFER, instances);
             for (int k = 0; k < 4; ++k) {
                 glEnableVertexAttribArray(3 + k);
-                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(first * 64 + k * 16));
+                glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, 64,
+                                      reinterpret_cast<void*>(first * 64 + k * 16));
                 glVertexAttribDivisor(3 + k, 1);
             }
             first += static_cast<size_t>(perMaterial[m]);
@@ -247,13 +263,56 @@ void BM_RawGlInstanced(benchmark::State& state) {
     state.counters["boxes_drawn"] = kBoxes;
 }
 
+[[gnu::noinline]] void MeasuredFrames(City& c, RawGl* raw, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        if (raw)
+            raw->Draw(c);
+        else
+            c.host->Step();
+    }
+}
+
+int Profile(const char* path, int frames) {
+    const bool useRaw = std::strcmp(path, "raw") == 0;
+    if (!useRaw && std::strcmp(path, "engine") != 0) {
+        std::fprintf(stderr, "unknown path %s (engine or raw)\n", path);
+        return 2;
+    }
+    City& c = TheCity();
+    if (!c.render->ok()) {
+        std::fprintf(stderr, "no offscreen GL: %s\n", c.render->failure().c_str());
+        return 1;
+    }
+    static RawGl raw;
+    std::string error;
+    if (useRaw && !raw.Init(c, error)) {
+        std::fprintf(stderr, "raw GL: %s\n", error.c_str());
+        return 1;
+    }
+    c.render->SetInstancing(true);
+    for (int i = 0; i < 3; ++i) {  // uploads and warms up, not counted
+        if (useRaw)
+            raw.Draw(c);
+        else
+            c.host->Step();
+    }
+    MeasuredFrames(c, useRaw ? &raw : nullptr, frames);
+    std::printf("%s: %d frames\n", path, frames);
+    TheCity().host.reset();
+    return 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_CityFrameBatched)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
 BENCHMARK(BM_RawGlInstanced)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
-BENCHMARK(BM_CityFrameOneCallPerBox)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(bench::kRepetitions);
+BENCHMARK(BM_CityFrameOneCallPerBox)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3)
+    ->Repetitions(bench::kRepetitions);
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) return Profile(argv[2], std::atoi(argv[3]));
     bench::InitializeInterleaved(&argc, argv);
     bench::MedianReporter r;
     benchmark::RunSpecifiedBenchmarks(&r);
@@ -262,16 +321,18 @@ int main(int argc, char** argv) {
     const char* raw = "BM_RawGlInstanced";
     const char* perBox = "BM_CityFrameOneCallPerBox";
     if (r.Real(engine) > 0 && r.Real(raw) > 0)
-        std::printf("render against raw GL instanced: frame time %.3f ms vs %.3f ms, ratio %.2f; CPU time %.3f ms vs "
-                    "%.3f ms, ratio %.2f (targets <= 1.00); draw calls %g vs %g, boxes drawn %g vs %g\n",
-                    r.Real(engine), r.Real(raw), bench::Ratio(r.Real(engine), r.Real(raw)), r.Cpu(engine), r.Cpu(raw),
-                    bench::Ratio(r.Cpu(engine), r.Cpu(raw)), r.Counter(engine, "draw_calls"),
-                    r.Counter(raw, "draw_calls"), r.Counter(engine, "boxes_drawn"), r.Counter(raw, "boxes_drawn"));
+        std::printf(
+            "render against raw GL instanced: frame time %.3f ms vs %.3f ms, ratio %.2f; CPU time %.3f ms vs "
+            "%.3f ms, ratio %.2f (targets <= 1.00); draw calls %g vs %g, boxes drawn %g vs %g\n",
+            r.Real(engine), r.Real(raw), bench::Ratio(r.Real(engine), r.Real(raw)), r.Cpu(engine), r.Cpu(raw),
+            bench::Ratio(r.Cpu(engine), r.Cpu(raw)), r.Counter(engine, "draw_calls"),
+            r.Counter(raw, "draw_calls"), r.Counter(engine, "boxes_drawn"), r.Counter(raw, "boxes_drawn"));
     if (r.Real(engine) > 0 && r.Real(perBox) > 0)
-        std::printf("batched against one call per box: %.1fx fewer draw calls (%g vs %g), %.2fx the frame rate\n",
-                    bench::Ratio(r.Counter(perBox, "draw_calls"), r.Counter(engine, "draw_calls")),
-                    r.Counter(engine, "draw_calls"), r.Counter(perBox, "draw_calls"),
-                    bench::Ratio(r.Real(perBox), r.Real(engine)));
+        std::printf(
+            "batched against one call per box: %.1fx fewer draw calls (%g vs %g), %.2fx the frame rate\n",
+            bench::Ratio(r.Counter(perBox, "draw_calls"), r.Counter(engine, "draw_calls")),
+            r.Counter(engine, "draw_calls"), r.Counter(perBox, "draw_calls"),
+            bench::Ratio(r.Real(perBox), r.Real(engine)));
     // Both paths must show the same picture, or the comparison means nothing.
     if (City& c = TheCity(); c.render->ok()) {
         std::vector<uint8_t> px[2];

@@ -85,10 +85,10 @@ void PhysicsWorldImpl::AddEvents(const ColliderState& a, const ColliderState& b,
 
 void PhysicsWorldImpl::CollectContacts() {
     ++stamp_;
-    std::vector<Touch> touches;
+    touchCount_ = 0;
     const int n = dispatcher_->getNumManifolds();
-    for (int i = 0; i < n; ++i) GatherTouches(*dispatcher_->getManifoldByIndexInternal(i), touches);
-    for (Touch& t : touches) ReportTouch(t);
+    for (int i = 0; i < n; ++i) GatherTouches(*dispatcher_->getManifoldByIndexInternal(i));
+    for (size_t i = 0; i < touchCount_; ++i) ReportTouch(touches_[i]);
     ReportEndedPairs();
 }
 
@@ -113,13 +113,15 @@ ColliderState* PhysicsWorldImpl::StateOf(const btCollisionObject* o, int childIn
 }
 
 // The touching points of one manifold, by collider pair (a compound's manifold holds several).
-void PhysicsWorldImpl::GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches) {
+// The touches are kept from step to step with their points' storage: a resting pair costs
+// no allocation.
+void PhysicsWorldImpl::GatherTouches(const btPersistentManifold& m) {
     const int count = m.getNumContacts();
     if (count == 0) return;
     const btCollisionObject* o0 = m.getBody0();
     const btCollisionObject* o1 = m.getBody1();
     if (!ObjectListens(o0) && !ObjectListens(o1)) return;
-    const size_t first = touches.size();
+    const size_t first = touchCount_;
     for (int k = 0; k < count; ++k) {
         const btManifoldPoint& p = m.getContactPoint(k);
         if (p.getDistance() > kTouchDistance) continue;
@@ -127,11 +129,15 @@ void PhysicsWorldImpl::GatherTouches(const btPersistentManifold& m, std::vector<
         ColliderState* b = StateOf(o1, p.m_index1);
         if (!a || !b || a == b) continue;
         Touch* t = nullptr;
-        for (size_t x = first; x < touches.size(); ++x)
-            if (touches[x].a == a && touches[x].b == b) t = &touches[x];
+        for (size_t x = first; x < touchCount_; ++x)
+            if (touches_[x].a == a && touches_[x].b == b) t = &touches_[x];
         if (!t) {
-            touches.push_back({a, b, {}, {}});
-            t = &touches.back();
+            if (touchCount_ == touches_.size()) touches_.emplace_back();
+            t = &touches_[touchCount_++];
+            t->a = a;
+            t->b = b;
+            t->points.clear();
+            t->impulse = {};
         }
         ContactPoint cp;
         cp.point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);

@@ -108,15 +108,38 @@ bool PhysicsWorldImpl::BuildShape(ColliderState& s, bool forceConvex, std::strin
     return true;
 }
 
+// A static collider goes into the broadphase only, not into the world's object list: Bullet's
+// step walks that list several times over (kinematic state, boxes, islands), and a city's
+// thousands of buildings never take part in any of it. The broadphase is where the step finds
+// the pairs it collides and where every query looks, so both still meet them. A trigger under
+// a body moves with it and stays a full member of the world.
 void PhysicsWorldImpl::AddObject(ColliderState& s) {
     if (!s.object || s.inWorld) return;
-    world_->addCollisionObject(s.object.get(), Group(s.layer), Mask(s.layer));
+    btCollisionObject& o = *s.object;
+    s.broadphaseOnly = s.body == nullptr;
+    if (s.broadphaseOnly) {
+        btVector3 mn, mx;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+        o.setBroadphaseHandle(broadphase_->createProxy(mn, mx, o.getCollisionShape()->getShapeType(), &o,
+                                                       Group(s.layer), Mask(s.layer), dispatcher_.get()));
+    } else {
+        world_->addCollisionObject(&o, Group(s.layer), Mask(s.layer));
+    }
     s.inWorld = true;
 }
 
 void PhysicsWorldImpl::RemoveObject(ColliderState& s) {
     if (!s.object || !s.inWorld) return;
-    world_->removeCollisionObject(s.object.get());
+    btCollisionObject& o = *s.object;
+    if (s.broadphaseOnly) {
+        if (btBroadphaseProxy* p = o.getBroadphaseHandle()) {
+            broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(p, dispatcher_.get());
+            broadphase_->destroyProxy(p, dispatcher_.get());
+            o.setBroadphaseHandle(nullptr);
+        }
+    } else {
+        world_->removeCollisionObject(&o);
+    }
     s.inWorld = false;
 }
 

@@ -232,8 +232,8 @@ void DrawListBuilder::Cull(const View& view, CameraDraws& out) {
             continue;
         }
         if (view.instancing)
-            candidates_.push_back(
-                {static_cast<uint32_t>(i), world, ScreenBox::Project(view.viewProj, mesh.bounds(), toWorld)});
+            candidates_.push_back({static_cast<uint32_t>(i), &mesh, world,
+                                   ScreenBox::Project(view.viewProj, mesh.bounds(), toWorld)});
         else
             Collect(*r, static_cast<uint32_t>(i), mesh, world, 0, out);
     }
@@ -241,8 +241,12 @@ void DrawListBuilder::Cull(const View& view, CameraDraws& out) {
 
 // Nearest first, skipping what the solid boxes already collected hide, in depth bands.
 void DrawListBuilder::Occlude(CameraDraws& out) {
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& a, const Candidate& b) {
-        return a.box.nearZ < b.box.nearZ || (a.box.nearZ == b.box.nearZ && a.renderer < b.renderer);
+    // Small keys sort faster than whole candidates.
+    order_.clear();
+    for (size_t k = 0; k < candidates_.size(); ++k)
+        order_.push_back({candidates_[k].box.nearZ, candidates_[k].renderer, static_cast<uint32_t>(k)});
+    std::sort(order_.begin(), order_.end(), [](const Order& a, const Order& b) {
+        return a.nearZ < b.nearZ || (a.nearZ == b.nearZ && a.renderer < b.renderer);
     });
     int vw = out.viewport.width, vh = out.viewport.height;
     int ow = std::min(vw, kOcclusionWidth);
@@ -250,16 +254,15 @@ void DrawListBuilder::Occlude(CameraDraws& out) {
     size_t bands = std::clamp<size_t>(candidates_.size() / kMinBandRenderers, 1, kDepthBands);
     out.depthBands = static_cast<int>(bands);
     const auto& renderers = MeshRenderer::allRenderers();
-    for (size_t k = 0; k < candidates_.size(); ++k) {
-        const Candidate& c = candidates_[k];
+    for (size_t k = 0; k < order_.size(); ++k) {
+        const Candidate& c = candidates_[order_[k].index];
         const MeshRenderer* r = renderers[c.renderer];
         if (occlusion_.Hidden(c.box)) {
             out.culled.push_back({r, CullReason::Occluded});
             continue;
         }
         int band = static_cast<int>(k * bands / candidates_.size());
-        if (Collect(*r, c.renderer, *r->filter()->sharedMesh(), c.world, band, out))
-            occlusion_.AddOccluder(c.box);
+        if (Collect(*r, c.renderer, *c.mesh, c.world, band, out)) occlusion_.AddOccluder(c.box);
     }
 }
 

@@ -39,6 +39,7 @@ public:
 private:
     struct Candidate {
         uint32_t renderer;
+        const Mesh* mesh;
         Bounds world;
         ScreenBox box;
     };
@@ -61,7 +62,12 @@ private:
     std::vector<Camera*> cameras_;          // active, lowest depth first
     std::vector<const Light*> points_;      // the frame's point lights
     std::vector<const Light*> nearLights_;  // nearest first, for one camera
-    std::vector<Candidate> candidates_;     // in the view, for the occlusion test
+    struct Order {
+        float nearZ;
+        uint32_t renderer, index;  // index into candidates_
+    };
+    std::vector<Candidate> candidates_;  // in the view, for the occlusion test
+    std::vector<Order> order_;           // candidates_, nearest first
     // The renderer and pose version each matrix was copied for: still renderers are not copied.
     std::vector<const MeshRenderer*> matrixOf_;
     std::vector<uint64_t> matrixPose_;

@@ -5,8 +5,8 @@
 // Contract: the answers are conservative. A box counts as hidden only when every coarse pixel
 // its screen outline touches is wholly covered by occluders whose drawn faces all lie nearer
 // than the box's nearest point; occluders mark only the pixels their silhouette covers
-// completely, at the farthest depth of their faces turned to the camera. Anything that reaches past the near or far plane is
-// never hidden and never occludes. The caller adds boxes nearest first (ScreenBox::nearZ) and
+// completely, at the farthest depth of their faces turned to the camera. Anything that reaches past the near
+// or far plane is never hidden and never occludes. The caller adds boxes nearest first (ScreenBox::nearZ) and
 // adds as occluders only closed opaque boxes that it really draws for this camera.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace engine {
 
 // A box (mesh bounds moved by a world matrix) projected by a view-projection matrix.
 struct ScreenBox {
-    float x[8], y[8];        // corners in normalised device coordinates
+    float x[8], y[8];  // corners in normalised device coordinates
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     float nearZ = 0, farZ = 0;  // depth (-1 near plane .. 1 far plane) of the nearest and farthest corner
     // The farthest depth of the faces turned to the camera: no drawn point of the box inside
@@ -42,6 +42,8 @@ public:
     int height() const { return h_; }
 
 private:
+    bool RectCovered(int y0, int y1, float left, float right, float limit) const;
+
     int w_ = 0, h_ = 0;
     std::vector<float> depth_;  // nearest full-cover occluder depth per pixel, rows bottom-up
 };

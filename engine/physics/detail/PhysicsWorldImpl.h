@@ -71,6 +71,7 @@ struct ColliderState {
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;
+    bool broadphaseOnly = false;  // in the broadphase but not the world's object list (statics)
     bool dirty = true;            // shape to (re)build
     bool rejected = false;        // bad shape or pose: kept out until it changes
     size_t listIndex = SIZE_MAX;  // place in the statics or attached-trigger list
@@ -283,7 +284,7 @@ private:
     void CollectContacts();
     bool ObjectListens(const btCollisionObject* o);
     ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
-    void GatherTouches(const btPersistentManifold& m, std::vector<Touch>& touches);
+    void GatherTouches(const btPersistentManifold& m);  // into touches_
     void ReportTouch(Touch& t);
     void ReportEndedPairs();
     struct Event;
@@ -332,6 +333,8 @@ private:
     uint64_t layerChanges_ = 0;
     std::vector<Transform*> moved_;  // scratch
 
+    std::vector<Touch> touches_;  // this step's, the first touchCount_ of them
+    size_t touchCount_ = 0;
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
     uint64_t stamp_ = 0;
     std::vector<Event> events_;

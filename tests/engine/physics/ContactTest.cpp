@@ -30,6 +30,17 @@ TEST_F(Contacts, SphereDroppedOnBoxEntersOnceStaysWhileRestingAndExitsWhenLifted
     EXPECT_EQ(log->Count("CollisionEnter:Ground"), 1);
 }
 
+TEST_F(Contacts, EachStepReportsOnlyItsOwnContactPoints) {
+    Box("Ground", {0, 0, 0}, {10, 1, 10});
+    SceneObject* ball = Sphere("Ball", {0, 1.5f, 0}, 0.5f, true);
+    auto* log = ball->AddComponent<ContactLog>();
+    Steps(60);
+    ASSERT_GT(log->Count("CollisionStay:Ground"), 30);
+    // A manifold holds at most four points: none left over from earlier steps.
+    EXPECT_GE(log->last.contactCount(), 1);
+    EXPECT_LE(log->last.contactCount(), 4);
+}
+
 TEST_F(Contacts, BothSidesHearTheCollisionWithImpulseAndRelativeVelocity) {
     SceneObject* ground = Box("Ground", {0, 0, 0}, {10, 1, 10});
     auto* groundLog = ground->AddComponent<ContactLog>();
