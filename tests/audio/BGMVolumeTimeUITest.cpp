@@ -38,7 +38,17 @@ TEST(BGMVolumeTimeUI, ShowsTheSensorsRemainingTimeEveryFrame) {
     engine::DestroyImmediate(o);
 }
 
-TEST(BGMVolumeTimeUI, RemovesItselfWhenTheDeerHasNoSensor) {
+TEST(BGMVolumeTimeUI, RemovesItselfWithoutADeer) {
+    TestHost t{TestHost::WithStartupHooks()};
+    ASSERT_TRUE(t.StartEmpty());
+    engine::SceneObject* o = engine::SceneObject::Create("BGMTime");
+    o->AddComponent<engine::Text>();
+    o->AddComponent<BGMVolumeTimeUI>();
+    t.Step(2);
+    EXPECT_EQ(o->GetComponent<BGMVolumeTimeUI>(), nullptr);
+}
+
+TEST(BGMVolumeTimeUI, ShowsTheCityDeersMusicSensor) {
     TestHost t;
     ASSERT_TRUE(t.StartSceneFile("City"));
     t.Step(2);
@@ -48,8 +58,9 @@ TEST(BGMVolumeTimeUI, RemovesItselfWhenTheDeerHasNoSensor) {
     panel->SetActive(true);
     panel->parent()->SetActive(true);
     t.Step(2);
-    EXPECT_EQ(panel->GetComponent<BGMVolumeTimeUI>(), nullptr);
-    EXPECT_EQ(panel->GetComponent<engine::Text>()->text, "BGM:");
+    ASSERT_NE(panel->GetComponent<BGMVolumeTimeUI>(), nullptr);
+    EXPECT_EQ(panel->GetComponent<engine::Text>()->text.rfind("BGM:29.", 0), 0u)
+        << panel->GetComponent<engine::Text>()->text;
 }
 
 }  // namespace
