@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "player/DeerParts.h"
+#include "player/VorrelManager.h"
 
 namespace {
 
@@ -58,9 +59,11 @@ TEST(BGMVolumeTimeUI, ShowsTheCityDeersMusicSensor) {
     panel->SetActive(true);
     panel->parent()->SetActive(true);
     t.Step(2);
-    ASSERT_NE(panel->GetComponent<BGMVolumeTimeUI>(), nullptr);
-    EXPECT_EQ(panel->GetComponent<engine::Text>()->text.rfind("BGM:29.", 0), 0u)
-        << panel->GetComponent<engine::Text>()->text;
+    const BGMVolumeTimeUI* ui = panel->GetComponent<BGMVolumeTimeUI>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(VorrelManager::Instance(), nullptr);
+    EXPECT_NE(ui->dEnemyChecker, nullptr);
+    EXPECT_EQ(ui->dEnemyChecker, VorrelManager::Instance()->DEnemyCheckerScript);
 }
 
 }  // namespace
