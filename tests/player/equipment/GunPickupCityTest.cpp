@@ -1,5 +1,6 @@
 // The real city and the real input path: tests/fixtures/gun-pickup.json walks the deer onto
-// the Desert Eagle lying ahead of the start, takes it with Mount, fires it, walks into the
+// the Desert Eagle lying ahead of the start, takes it with Mount, fires it, takes the key lying
+// further on (counted, not worn), walks into the
 // Othello zone and enters it (the mini-game is not in the game, so the loading scene falls
 // back to the title), starts again from the title and fires the kept gun at the chest
 // beyond the zone.
@@ -17,6 +18,7 @@
 #include "engine/save/SaveFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
+#include "flow/KeyManager.h"
 #include "framework/SaveKeyUtility.h"
 #include "player/VorrelManager.h"
 #include "player/equipment/DEquipChecker.h"
@@ -42,12 +44,13 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
     t.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(*script, "gun-pickup", errors));
     ASSERT_TRUE(errors.empty());
     ASSERT_NE(engine::SceneObject::Find("Pickup DesertEagle"), nullptr);
+    const int keys = KeyManager::StoredKeyCount();
 
     int shotsBefore = 0, shotsAfter = 0, shotsAtChest = 0, shotsPastChest = 0;
     bool sawTitle = false;
     double lastShot = -1;
     engine::Vector3 chest;
-    while (engine::Time::frameCount() < 1160) {
+    while (engine::Time::frameCount() < 1200) {
         t.Step();
         const int f = int(engine::Time::frameCount());
         if (!InCity()) {
@@ -72,12 +75,17 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
             lastShot = gun->lastFiredTime;
             (sawTitle ? shotsAfter : shotsBefore)++;
         }
-        if (f == 420) {
+        if (f == 345) {
+            EXPECT_EQ(KeyManager::StoredKeyCount(), keys + 1);
+            EXPECT_EQ(engine::SceneObject::Find("Street Key"), nullptr);
+            EXPECT_EQ(equip->CurrentEquipTypes, std::vector<DEquipType>{DEquipType::DesertEagle});
+        }
+        if (f == 460) {
             // Entering the zone stored the list.
             EXPECT_EQ(engine::SaveFile::Load(SaveKeyUtility::EquipedItemIndex, std::vector<DEquipType>{}),
                       std::vector<DEquipType>{DEquipType::DesertEagle});
         }
-        if (sawTitle && f == 990) {
+        if (sawTitle && f == 1030) {
             EXPECT_EQ(equip->CurrentEquipTypes, std::vector<DEquipType>{DEquipType::DesertEagle});
             EXPECT_TRUE(gun->owner()->activeInHierarchy());
             EXPECT_FALSE(equip->AntlersParent->owner()->activeSelf());
@@ -85,7 +93,7 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
             EXPECT_EQ(VorrelManager::Instance()->HeadControllerScript->RayCTRL->StickObj(),
                       engine::SceneObject::Find("Treasure 1"));
         }
-        if (sawTitle && f > 1000) {
+        if (sawTitle && f > 1040) {
             // The shots fly at the chest in the aim and stop on it: none gets past it.
             for (DefaultBullet* shot : engine::FindObjectsOfType<DefaultBullet>()) {
                 const engine::Vector3 p = shot->transform()->position();
