@@ -7,9 +7,9 @@
 #include "engine/core/Math.h"
 #include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
-#include "player/CamTargetController.h"  // the real camera anchor
-#include "player/DRider.h"               // the real rider
-#include "player/DeerSensors.h"           // the real treasure and music sensors
+#include "player/CamTargetController.h"      // the real camera anchor
+#include "player/DRider.h"                   // the real rider
+#include "player/DeerSensors.h"              // the real treasure and music sensors
 #include "player/equipment/DEquipChecker.h"  // the real equipment manager
 
 class DEquip_LA {

@@ -30,7 +30,9 @@ using engine::Vector3;
 
 // ---- treasure ----
 
-void DTreasureChecker::Describe(engine::Schema<DTreasureChecker>& s) { UpdateFromEx::Describe(s); }
+void DTreasureChecker::Describe(engine::Schema<DTreasureChecker>& s) {
+    UpdateFromEx::Describe(s);
+}
 
 bool DTreasureChecker::CanGetTreasure() const {
     return currentTreasureTriggerObj && VorrelManager::StateIsNormalOrHuman();
@@ -62,7 +64,8 @@ bool DTreasureChecker::TreasureCheck() {
 void DTreasureChecker::TreasureOpen() {
     engine::SceneObject* trigger = lastTreasureTriggerObj.Get();
     if (!trigger) return;
-    if (ItemDropManager* drops = ItemDropManager::Instance()) drops->DropNewWeapon(trigger->transform()->position());
+    if (ItemDropManager* drops = ItemDropManager::Instance())
+        drops->DropNewWeapon(trigger->transform()->position());
     engine::Transform* chest = trigger->transform()->parent();
     engine::Destroy(chest ? chest->owner() : trigger);
     if (currentTreasureTriggerObj.Get() == trigger) currentTreasureTriggerObj = nullptr;
@@ -79,7 +82,9 @@ float DEnemyChecker::RemainTime() const {
     return waitTime - static_cast<float>(engine::Time::time() - lastEnemyInTime);
 }
 
-bool DEnemyChecker::IsPoliceEnemy(const EnemyController&) { return false; }
+bool DEnemyChecker::IsPoliceEnemy(const EnemyController&) {
+    return false;
+}
 
 void DEnemyChecker::Listen(bool on) {
     BGMManager* music = BGMManager::Instance();
@@ -182,7 +187,8 @@ void DCivilChecker::CivilInput() {
     // The civilian's answers (its greeting voice, following, dancing) come with the civilians.
     if (InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) SoundManager::PlaySound_PitchRandom(6, 50);
     if (InputUtility::GetKeyDown(engine::KeyCode::UpArrow)) {
-        auto it = std::find_if(Friends.begin(), Friends.end(), [enemy](const auto& f) { return f.Get() == enemy; });
+        auto it =
+            std::find_if(Friends.begin(), Friends.end(), [enemy](const auto& f) { return f.Get() == enemy; });
         if (it != Friends.end()) {
             SoundManager::PlaySound(8);
             Friends.erase(it);

@@ -24,8 +24,8 @@
 #include "player/DRider.h"
 #include "player/DStatus.h"
 #include "player/DVehicleChecker.h"
-#include "player/DeadCollider.h"
 #include "player/DZoneChecker.h"
+#include "player/DeadCollider.h"
 #include "player/DeerSensors.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/DeerWarp.h"
@@ -37,11 +37,13 @@
 #include "player/SpeedEffect.h"
 #include "player/UnderGround.h"
 #include "player/VorrelManager.h"
+#include "player/equipment/BoosterController.h"
 #include "player/equipment/DEquipChecker.h"
 #include "player/equipment/DEquip_Gun.h"
 #include "player/equipment/DEquipment.h"
 #include "player/equipment/ItemDropManager.h"
 #include "player/humanform/HumanFormComponents.h"
+#include "world/Grenade.h"
 
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
@@ -73,6 +75,11 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DEnemyChecker>("DEnemyChecker");
     ComponentRegistry::Register<DCivilChecker>("DCivilChecker");
     ComponentRegistry::Register<DeerMapPosition>("DeerMapPosition");
+    ComponentRegistry::Register<Test::Booster>("Booster");
+    ComponentRegistry::Register<Test::BoosterController>("BoosterController");
+    ComponentRegistry::Register<BasicBullet>("BasicBullet");
+    // What a test bullet sends to the grenade it hits.
+    engine::Methods::Register<GrenadeBase>("Explode", &GrenadeBase::Explode);
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
     ComponentRegistry::Register<CamTargetController>("CamTargetController");

@@ -101,7 +101,8 @@ void VorrelManager::Awake() {
     ImpactManager::Initialize();
     if (!DMeshScript) DMeshScript = owner()->GetComponent<DMesh>();
     if (!DEquipCheckerScript) DEquipCheckerScript = owner()->GetComponentInChildren<DEquipChecker>(true);
-    if (!DTreasureCheckerScript) DTreasureCheckerScript = owner()->GetComponentInChildren<DTreasureChecker>(true);
+    if (!DTreasureCheckerScript)
+        DTreasureCheckerScript = owner()->GetComponentInChildren<DTreasureChecker>(true);
     if (!DEnemyCheckerScript) DEnemyCheckerScript = owner()->GetComponentInChildren<DEnemyChecker>(true);
     if (!CamTargetCTRL) CamTargetCTRL = engine::FindFirstObjectOfType<CamTargetController>();
     if (HeadController* headController = HeadControllerScript.Get()) {

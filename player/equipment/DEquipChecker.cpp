@@ -70,9 +70,13 @@ std::string DEquipChecker::TemplateOf(DEquipType type) const {
     return it == DEquipments.end() ? std::string() : it->second.Template;
 }
 
-bool DEquipChecker::CanEquip() const { return currentDEquipChanger && VorrelManager::StateIsNormalOrHuman(); }
+bool DEquipChecker::CanEquip() const {
+    return currentDEquipChanger && VorrelManager::StateIsNormalOrHuman();
+}
 
-bool DEquipChecker::CanUnquip() const { return !CurrentEquipTypes.empty() && VorrelManager::StateIsNormalOrHuman(); }
+bool DEquipChecker::CanUnquip() const {
+    return !CurrentEquipTypes.empty() && VorrelManager::StateIsNormalOrHuman();
+}
 
 bool DEquipChecker::IsEquipedGun() const {
     for (DEquipType t : CurrentEquipTypes)
@@ -131,7 +135,8 @@ void DEquipChecker::OnTriggerStay(engine::Collider& other) {
 }
 
 void DEquipChecker::OnTriggerExit(engine::Collider& other) {
-    if (other.owner()->tag() == ConstantScriptable::Tag_Equip && currentDEquipChanger) currentDEquipChanger = nullptr;
+    if (other.owner()->tag() == ConstantScriptable::Tag_Equip && currentDEquipChanger)
+        currentDEquipChanger = nullptr;
 }
 
 // ---- the anchors ----
@@ -201,9 +206,8 @@ bool DEquipChecker::Equip() {
     DEquipment* item = Item(type);
     if (!item) {
         // A pickup of a kind the deer has no item for stays where it lies.
-        engine::Log::Warning("DEquipChecker: no item for the pickup's kind " +
-                                 std::to_string(static_cast<int>(type)),
-                             this);
+        engine::Log::Warning(
+            "DEquipChecker: no item for the pickup's kind " + std::to_string(static_cast<int>(type)), this);
         return false;
     }
     item->OnEquip();
@@ -281,12 +285,15 @@ void DEquipChecker::Fire_Spine() {
 
 // ---- saved list ----
 
-void DEquipChecker::SaveEquip() { engine::SaveFile::Save(SaveKeyUtility::EquipedItemIndex, CurrentEquipTypes); }
+void DEquipChecker::SaveEquip() {
+    engine::SaveFile::Save(SaveKeyUtility::EquipedItemIndex, CurrentEquipTypes);
+}
 
 void DEquipChecker::GunTimelineCheck(DEquipType eType) {
     if (eType != DEquipType::DesertEagle || EraManager::CurrentEra() != EraType::Normal) return;
     VorrelManager* hub = VorrelManager::Instance();
     if (!hub) return;
     if (const DBread* bread = hub->DBreadScript.Get(); bread && bread->DeerIsBread) return;
-    if (CityTimelineManager* timeline = CityTimelineManager::Instance()) timeline->PlayTimeline(PlayableType::Gun);
+    if (CityTimelineManager* timeline = CityTimelineManager::Instance())
+        timeline->PlayTimeline(PlayableType::Gun);
 }

@@ -30,7 +30,9 @@ void DEquip_Gun::OnEquip() {
     Setup();
 }
 
-void DEquip_Gun::OnUnequip() { DEquipment::OnUnequip(); }
+void DEquip_Gun::OnUnequip() {
+    DEquipment::OnUnequip();
+}
 
 namespace {
 // One copy of the effect template under each parent, sitting on it; the particle systems found.

@@ -12,8 +12,12 @@ void DEquipment::OnUnequip() {
     owner()->SetActive(false);
 }
 
-void DEquipment::Use_Start() { IsUsing = true; }
-void DEquipment::Use_Finish() { IsUsing = false; }
+void DEquipment::Use_Start() {
+    IsUsing = true;
+}
+void DEquipment::Use_Finish() {
+    IsUsing = false;
+}
 
 void DEquipment::Start() {
     if (IsEquipped)

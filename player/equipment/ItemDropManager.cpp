@@ -18,7 +18,9 @@ using engine::Vector3;
 namespace {
 constexpr int kSoundTreasure = 37;
 
-std::string KindName(DEquipType t) { return std::string(engine::EnumName(t)); }
+std::string KindName(DEquipType t) {
+    return std::string(engine::EnumName(t));
+}
 
 engine::SceneObject* Create(const std::string& path, Vector3 pos) {
     const engine::Template* t = path.empty() ? nullptr : engine::Resources::LoadTemplate(path);
@@ -38,7 +40,9 @@ void ItemScriptable::DEquipInfo::Describe(engine::Schema<DEquipInfo>& s) {
     s.Field("Type", &DEquipInfo::Type);
 }
 
-void ItemScriptable::Describe(engine::Schema<ItemScriptable>& s) { s.Field("DEquipments", &ItemScriptable::DEquipments); }
+void ItemScriptable::Describe(engine::Schema<ItemScriptable>& s) {
+    s.Field("DEquipments", &ItemScriptable::DEquipments);
+}
 
 void ItemDropManager::Describe(engine::Schema<ItemDropManager>& s) {
     s.Field("treasure", &ItemDropManager::treasure);
@@ -49,7 +53,9 @@ void ItemDropManager::Describe(engine::Schema<ItemDropManager>& s) {
     s.Field("isEquipPro", &ItemDropManager::isEquipPro);
 }
 
-void ItemDropManager::Start() { UnlockedItemIndex.clear(); }
+void ItemDropManager::Start() {
+    UnlockedItemIndex.clear();
+}
 
 bool ItemDropManager::IsUnlockedAll() {
     const ItemDropManager* m = Instance();
@@ -74,12 +80,17 @@ engine::SceneObject* ItemDropManager::DropTreasure(Vector3 pos) {
     Vector3 to = VorrelManager::DPosition() - pos;
     to.y = 0;
     // Facing the deer, level; a deer standing on the spot leaves the template's own heading.
-    if (to.Magnitude() > 1e-4f) t->SetRotation(engine::Quaternion::LookRotation(to.Normalized(), Vector3::Up()));
+    if (to.Magnitude() > 1e-4f)
+        t->SetRotation(engine::Quaternion::LookRotation(to.Normalized(), Vector3::Up()));
     return chest;
 }
 
-engine::SceneObject* ItemDropManager::DropKatana(Vector3 pos) { return Create(template_katana, pos); }
-engine::SceneObject* ItemDropManager::DropLightSaber(Vector3 pos) { return Create(template_lightSaber, pos); }
+engine::SceneObject* ItemDropManager::DropKatana(Vector3 pos) {
+    return Create(template_katana, pos);
+}
+engine::SceneObject* ItemDropManager::DropLightSaber(Vector3 pos) {
+    return Create(template_lightSaber, pos);
+}
 
 void ItemDropManager::DropItem_Random(Vector3 pos) {
     if (UnlockedItemIndex.empty()) {
@@ -106,7 +117,8 @@ DEquipType ItemDropManager::ChooseNewWeapon() {
         const int k = engine::Random::Range(0, 4);
         engine::Log::Print("鍵key k : " + std::to_string(k), this);
         if (k == 0 || DropEquipList.empty()) return DEquipType::Key;
-        const DEquipType t = DropEquipList[static_cast<size_t>(engine::Random::Range(0, int(DropEquipList.size())))];
+        const DEquipType t =
+            DropEquipList[static_cast<size_t>(engine::Random::Range(0, int(DropEquipList.size())))];
         engine::Log::Print("222 : " + KindName(t), this);
         return t;
     }

@@ -51,7 +51,9 @@ bool StartCity(TestHost& t) {
     return StartCity(t, [] {});
 }
 
-DEquipChecker& Equip() { return *VorrelManager::Instance()->DEquipCheckerScript; }
+DEquipChecker& Equip() {
+    return *VorrelManager::Instance()->DEquipCheckerScript;
+}
 
 // A pickup of `kind` dropped beside the deer and made the candidate, as standing in it does.
 engine::SceneObject* StandIn(DEquipType kind) {
@@ -67,7 +69,9 @@ int PickupsNear(const char* name, engine::Vector3 at, float within) {
     return n;
 }
 
-bool AntlersShown() { return Equip().AntlersParent->owner()->activeSelf(); }
+bool AntlersShown() {
+    return Equip().AntlersParent->owner()->activeSelf();
+}
 
 int LiveShots() {
     int n = 0;
@@ -284,7 +288,8 @@ TEST(Guns, MuzzlesTakeTurnsAndTheKindsChangeTheirOwnStep) {
     ASSERT_TRUE(e.Equip());
     auto* ft = dynamic_cast<DEquip_FT01*>(e.Item(DEquipType::FT01));
     ASSERT_TRUE(ft && ft->lightning);
-    for (DEquipType k : {DEquipType::DesertEagle, DEquipType::SG01, DEquipType::GAT01}) e.Item(k)->OnUnequip();
+    for (DEquipType k : {DEquipType::DesertEagle, DEquipType::SG01, DEquipType::GAT01})
+        e.Item(k)->OnUnequip();
     e.CurrentEquipTypes = {DEquipType::FT01};
     t.Step(10);
     const int idle = LiveShots();
@@ -353,7 +358,8 @@ TEST(ItemDrops, AnOpenedChestGivesAKeyOneTimeInFourOrANewAdvancedWeaponAfterARew
             ++keys;
             continue;
         }
-        EXPECT_NE(std::find(drops.DropEquipList.begin(), drops.DropEquipList.end(), k), drops.DropEquipList.end());
+        EXPECT_NE(std::find(drops.DropEquipList.begin(), drops.DropEquipList.end(), k),
+                  drops.DropEquipList.end());
     }
     EXPECT_GT(keys, 70);
     EXPECT_LT(keys, 130);
@@ -371,7 +377,8 @@ TEST(ItemDrops, AnOpenedChestGivesAKeyOneTimeInFourOrANewAdvancedWeaponAfterARew
     EXPECT_TRUE(drops.isEquipPro);
     EXPECT_TRUE(t.Logged("高级武器は全て解放されています"));
     EXPECT_FALSE(ItemDropManager::IsUnlockedAll());
-    drops.UnlockedItemIndex.insert(drops.UnlockedItemIndex.end(), drops.DropEquipList.begin(), drops.DropEquipList.end());
+    drops.UnlockedItemIndex.insert(drops.UnlockedItemIndex.end(), drops.DropEquipList.begin(),
+                                   drops.DropEquipList.end());
     EXPECT_TRUE(ItemDropManager::IsUnlockedAll());
 }
 
@@ -384,7 +391,8 @@ TEST(DeerSensors, TheTreasureIsOfferedOnFootOrAsAHumanAndOpensIntoAWeapon) {
     DTreasureChecker& sensor = *hub->DTreasureCheckerScript;
     engine::SceneObject* chest = engine::SceneObject::Find("Treasure 2");
     ASSERT_NE(chest, nullptr);
-    engine::Collider* trigger = chest->transform()->Find("Trigger")->owner()->GetComponent<engine::Collider>();
+    engine::Collider* trigger =
+        chest->transform()->Find("Trigger")->owner()->GetComponent<engine::Collider>();
     ASSERT_NE(trigger, nullptr);
     hub->CurrentSTATE.Value(DSTATE::Ride);
     sensor.OnTriggerEnter(*trigger);
@@ -395,14 +403,14 @@ TEST(DeerSensors, TheTreasureIsOfferedOnFootOrAsAHumanAndOpensIntoAWeapon) {
     EXPECT_TRUE(sensor.TreasureCheck());
     sensor.OnTriggerExit(*trigger);
     EXPECT_FALSE(sensor.CanGetTreasure());
+    const engine::Vector3 at = trigger->transform()->position();
     sensor.TreasureOpen();
     t.Step();
     EXPECT_EQ(engine::SceneObject::Find("Treasure 2"), nullptr);
     int dropped = 0;
-    for (engine::Transform* o : engine::FindObjectsOfType<engine::Transform>()) {
-        const engine::Vector3 p = o->position();
-        dropped += o->owner()->name().rfind("Pickup ", 0) == 0 && p.z > 25 && p.z < 27.5 && p.x > 3 && p.x < 5;
-    }
+    for (engine::Transform* o : engine::FindObjectsOfType<engine::Transform>())
+        dropped += o->owner()->name().rfind("Pickup ", 0) == 0 &&
+                   (o->position() - (at + engine::Vector3{0, 1, 0})).Magnitude() < 1e-3f;
     EXPECT_EQ(dropped, 1);
 }
 
@@ -413,7 +421,9 @@ TEST(DeerSensors, TheBattleMusicFadesOnceAfterItsWaitExceptAtLevelA) {
         ASSERT_TRUE(StartCity(t));
         BGMManager* music = BGMManager::Instance();
         ASSERT_NE(music, nullptr);
-        if (levelA) engine::SceneObject::Create("Thrill")->AddComponent<ThrillManager>()->CurrentDisasterLV = DisasterLevel::A;
+        if (levelA)
+            engine::SceneObject::Create("Thrill")->AddComponent<ThrillManager>()->CurrentDisasterLV =
+                DisasterLevel::A;
         DEnemyChecker& sensor = *VorrelManager::Instance()->DEnemyCheckerScript;
         sensor.waitTime = 0.5f;
         sensor.EnemyIn();

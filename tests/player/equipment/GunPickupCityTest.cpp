@@ -2,8 +2,8 @@
 // the Desert Eagle lying ahead of the start, takes it with Mount, fires it, takes the key lying
 // further on (counted, not worn), walks into the
 // Othello zone and enters it (the mini-game is not in the game, so the loading scene falls
-// back to the title), starts again from the title and fires the kept gun at the chest
-// beyond the zone.
+// back to the title), starts again from the title, turns right and fires the kept gun at the
+// parked truck beside the zone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,11 +20,11 @@
 #include "engine/time/Time.h"
 #include "flow/KeyManager.h"
 #include "framework/SaveKeyUtility.h"
+#include "player/HeadController.h"
+#include "player/RayController.h"
 #include "player/VorrelManager.h"
 #include "player/equipment/DEquipChecker.h"
 #include "player/equipment/DEquip_Gun.h"
-#include "player/HeadController.h"
-#include "player/RayController.h"
 #include "world/Projectile.h"
 
 namespace {
@@ -41,15 +41,16 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
     const engine::Json* script = engine::Resources::LoadJson("gun-pickup.json");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(*script, "gun-pickup", errors));
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "gun-pickup", errors));
     ASSERT_TRUE(errors.empty());
     ASSERT_NE(engine::SceneObject::Find("Pickup DesertEagle"), nullptr);
     const int keys = KeyManager::StoredKeyCount();
 
-    int shotsBefore = 0, shotsAfter = 0, shotsAtChest = 0, shotsPastChest = 0;
+    int shotsBefore = 0, shotsAfter = 0, shotsAtTarget = 0, shotsPastTarget = 0;
     bool sawTitle = false;
     double lastShot = -1;
-    engine::Vector3 chest;
+    engine::Vector3 target;
     while (engine::Time::frameCount() < 1200) {
         t.Step();
         const int f = int(engine::Time::frameCount());
@@ -89,16 +90,19 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
             EXPECT_EQ(equip->CurrentEquipTypes, std::vector<DEquipType>{DEquipType::DesertEagle});
             EXPECT_TRUE(gun->owner()->activeInHierarchy());
             EXPECT_FALSE(equip->AntlersParent->owner()->activeSelf());
-            chest = engine::SceneObject::Find("Treasure 1")->transform()->position();
-            EXPECT_EQ(VorrelManager::Instance()->HeadControllerScript->RayCTRL->StickObj(),
-                      engine::SceneObject::Find("Treasure 1"));
+        }
+        if (sawTitle && f == 1035) {
+            RayController* ray = VorrelManager::Instance()->HeadControllerScript->RayCTRL.Get();
+            ASSERT_NE(ray->StickObj(), nullptr);
+            EXPECT_EQ(ray->StickObj()->name(), "Parked Car_Truck");
+            target = ray->StickPosition();
         }
         if (sawTitle && f > 1040) {
-            // The shots fly at the chest in the aim and stop on it: none gets past it.
+            // The shots fly at the truck in the aim and stop on it: none gets past its side.
             for (DefaultBullet* shot : engine::FindObjectsOfType<DefaultBullet>()) {
                 const engine::Vector3 p = shot->transform()->position();
-                if (std::abs(p.x - chest.x) < 1 && p.z > chest.z - 1.5f && p.z < chest.z) ++shotsAtChest;
-                if (p.z > chest.z + 0.5f) ++shotsPastChest;
+                if ((p - target).Magnitude() < 1.5f) ++shotsAtTarget;
+                if (p.x > target.x + 0.5f) ++shotsPastTarget;
             }
         }
     }
@@ -107,6 +111,6 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
     // Held 110 and 100 frames of 1/60 s at a 0.4 s interval: shots at 0, 0.42, 0.84, 1.26, 1.68 s.
     EXPECT_EQ(shotsBefore, 5);
     EXPECT_EQ(shotsAfter, 5);
-    EXPECT_GT(shotsAtChest, 0);
-    EXPECT_EQ(shotsPastChest, 0);
+    EXPECT_GT(shotsAtTarget, 0);
+    EXPECT_EQ(shotsPastTarget, 0);
 }
