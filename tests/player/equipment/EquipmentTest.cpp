@@ -14,6 +14,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/data/DataAsset.h"
+#include "engine/data/Resources.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -449,6 +451,29 @@ TEST(DeerSensors, TheMapMarkerSitsBetweenTheCorners) {
     EXPECT_EQ(map.MapPosition({100, 0, 50}), (engine::Vector2{80, 40}));
     map.wLength = {0, 100};  // corners on one line: no division by zero
     EXPECT_EQ(map.MapPosition({30, 0, -50}).x, -80);
+}
+
+}  // namespace
+
+namespace {
+
+// Every kind a pickup or a saved list can name has an item on the deer and a pickup template,
+// in the city's deer and in the item data asset alike.
+TEST(Equipment, TheDeerAndTheItemDataCoverEveryKind) {
+    TestHost t{TestHost::StartingOn("City")};
+    ASSERT_TRUE(StartCity(t));
+    const DEquipChecker& e = Equip();
+    const auto asset = engine::DataAsset<ItemScriptable>::Load("data/ItemData");
+    ASSERT_TRUE(asset.get());
+    for (const auto& [name, kind] : engine::EnumNames<DEquipType>::entries) {
+        if (kind == DEquipType::Other) continue;
+        EXPECT_EQ(e.Item(kind) == nullptr, kind == DEquipType::Key) << name;
+        EXPECT_NE(engine::Resources::LoadTemplate(e.TemplateOf(kind)), nullptr) << name;
+        const auto row = std::find_if(asset->DEquipments.begin(), asset->DEquipments.end(),
+                                      [kind](const auto& r) { return r.Type == kind; });
+        ASSERT_NE(row, asset->DEquipments.end()) << name;
+        EXPECT_EQ(row->Template, e.TemplateOf(kind)) << name;
+    }
 }
 
 }  // namespace
