@@ -7,37 +7,10 @@
 #include "engine/core/Math.h"
 #include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
-#include "player/CamTargetController.h"  // the real camera anchor
-#include "player/DRider.h"               // the real rider
-
-class DEquipChecker {
-public:
-    virtual ~DEquipChecker() = default;
-    virtual void StateChanged(DSTATE) {}
-    virtual void GetButtonUp_Attack() {}
-    virtual bool GetButtonDown_Mount() { return false; }
-    virtual void GetButton_Mount() {}
-    virtual void GetButtonUp_Mount() {}
-    virtual bool GetButtonDown_Attack() { return false; }
-    virtual bool IsEquiped() const { return false; }
-    // The equipment list saved under "EquipedItemIndex" has an entry (read from the save file).
-    static bool IsSavedEquipedItemIndex();
-    virtual void SaveEquip() {}  // stores the equipped list under "EquipedItemIndex"
-};
-
-class DTreasureChecker {
-public:
-    virtual ~DTreasureChecker() = default;
-    virtual bool TreasureCheck() { return false; }
-};
-
-// The battle-music sensor: only the music-time display reads it so far.
-class DEnemyChecker {
-public:
-    virtual ~DEnemyChecker() = default;
-    virtual float RemainTime() const { return 0; }
-    virtual void EnemyIn() {}  // a police enemy was hit: battle music (comes with the sensor)
-};
+#include "player/CamTargetController.h"      // the real camera anchor
+#include "player/DRider.h"                   // the real rider
+#include "player/DeerSensors.h"              // the real treasure and music sensors
+#include "player/equipment/DEquipChecker.h"  // the real equipment manager
 
 class DEquip_LA {
 public:

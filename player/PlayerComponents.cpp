@@ -24,8 +24,9 @@
 #include "player/DRider.h"
 #include "player/DStatus.h"
 #include "player/DVehicleChecker.h"
-#include "player/DeadCollider.h"
 #include "player/DZoneChecker.h"
+#include "player/DeadCollider.h"
+#include "player/DeerSensors.h"
 #include "player/DeerStateBehaviours.h"
 #include "player/DeerWarp.h"
 #include "player/GravityController.h"
@@ -36,7 +37,13 @@
 #include "player/SpeedEffect.h"
 #include "player/UnderGround.h"
 #include "player/VorrelManager.h"
+#include "player/equipment/BoosterController.h"
+#include "player/equipment/DEquipChecker.h"
+#include "player/equipment/DEquip_Gun.h"
+#include "player/equipment/DEquipment.h"
+#include "player/equipment/ItemDropManager.h"
 #include "player/humanform/HumanFormComponents.h"
+#include "world/Grenade.h"
 
 void RegisterPlayerComponents() {
     using engine::ComponentRegistry;
@@ -49,6 +56,30 @@ void RegisterPlayerComponents() {
     ComponentRegistry::Register<DBread>("DBread");
     ComponentRegistry::Register<DZoneChecker>("DZoneChecker");
     ComponentRegistry::Register<GetItemCollider>("GetItemCollider");
+    ComponentRegistry::Register<DEquipChecker>("DEquipChecker");
+    ComponentRegistry::Register<DEquipChanger>("DEquipChanger");
+    ComponentRegistry::Register<DEquipment>("DEquipment");
+    ComponentRegistry::Register<DEquip_Gun>("DEquip_Gun");
+    ComponentRegistry::Register<DEquip_AK47>("DEquip_AK47");
+    ComponentRegistry::Register<DEquip_DesertEagle>("DEquip_DesertEagle");
+    ComponentRegistry::Register<DEquip_GLA01>("DEquip_GLA01");
+    ComponentRegistry::Register<DEquip_MiniGun>("DEquip_MiniGun");
+    ComponentRegistry::Register<DEquip_Remington>("DEquip_Remington");
+    ComponentRegistry::Register<DEquip_Rpg>("DEquip_Rpg");
+    ComponentRegistry::Register<DEquip_EG01>("DEquip_EG01");
+    ComponentRegistry::Register<DEquip_FT01>("DEquip_FT01");
+    ComponentRegistry::Register<DEquip_GAT01>("DEquip_GAT01");
+    ComponentRegistry::Register<DEquip_SG01>("DEquip_SG01");
+    ComponentRegistry::Register<ItemDropManager>("ItemDropManager");
+    ComponentRegistry::Register<DTreasureChecker>("DTreasureChecker");
+    ComponentRegistry::Register<DEnemyChecker>("DEnemyChecker");
+    ComponentRegistry::Register<DCivilChecker>("DCivilChecker");
+    ComponentRegistry::Register<DeerMapPosition>("DeerMapPosition");
+    ComponentRegistry::Register<Test::Booster>("Booster");
+    ComponentRegistry::Register<Test::BoosterController>("BoosterController");
+    ComponentRegistry::Register<BasicBullet>("BasicBullet");
+    // What a test bullet sends to the grenade it hits.
+    engine::Methods::Register<GrenadeBase>("Explode", &GrenadeBase::Explode);
     ComponentRegistry::Register<DRespawn>("DRespawn");
     ComponentRegistry::Register<DModeChange>("DModeChange");
     ComponentRegistry::Register<CamTargetController>("CamTargetController");

@@ -100,6 +100,10 @@ void VorrelManager::Awake() {
     ProjectileManager::Initialize();
     ImpactManager::Initialize();
     if (!DMeshScript) DMeshScript = owner()->GetComponent<DMesh>();
+    if (!DEquipCheckerScript) DEquipCheckerScript = owner()->GetComponentInChildren<DEquipChecker>(true);
+    if (!DTreasureCheckerScript)
+        DTreasureCheckerScript = owner()->GetComponentInChildren<DTreasureChecker>(true);
+    if (!DEnemyCheckerScript) DEnemyCheckerScript = owner()->GetComponentInChildren<DEnemyChecker>(true);
     if (!CamTargetCTRL) CamTargetCTRL = engine::FindFirstObjectOfType<CamTargetController>();
     if (HeadController* headController = HeadControllerScript.Get()) {
         // The body walks on the stick as the hub sees it: still while paused or dead.

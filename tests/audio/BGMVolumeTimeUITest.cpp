@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "player/DeerParts.h"
+#include "player/VorrelManager.h"
 
 namespace {
 
@@ -38,7 +39,17 @@ TEST(BGMVolumeTimeUI, ShowsTheSensorsRemainingTimeEveryFrame) {
     engine::DestroyImmediate(o);
 }
 
-TEST(BGMVolumeTimeUI, RemovesItselfWhenTheDeerHasNoSensor) {
+TEST(BGMVolumeTimeUI, RemovesItselfWithoutADeer) {
+    TestHost t{TestHost::WithStartupHooks()};
+    ASSERT_TRUE(t.StartEmpty());
+    engine::SceneObject* o = engine::SceneObject::Create("BGMTime");
+    o->AddComponent<engine::Text>();
+    o->AddComponent<BGMVolumeTimeUI>();
+    t.Step(2);
+    EXPECT_EQ(o->GetComponent<BGMVolumeTimeUI>(), nullptr);
+}
+
+TEST(BGMVolumeTimeUI, ShowsTheCityDeersMusicSensor) {
     TestHost t;
     ASSERT_TRUE(t.StartSceneFile("City"));
     t.Step(2);
@@ -48,8 +59,11 @@ TEST(BGMVolumeTimeUI, RemovesItselfWhenTheDeerHasNoSensor) {
     panel->SetActive(true);
     panel->parent()->SetActive(true);
     t.Step(2);
-    EXPECT_EQ(panel->GetComponent<BGMVolumeTimeUI>(), nullptr);
-    EXPECT_EQ(panel->GetComponent<engine::Text>()->text, "BGM:");
+    const BGMVolumeTimeUI* ui = panel->GetComponent<BGMVolumeTimeUI>();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(VorrelManager::Instance(), nullptr);
+    EXPECT_NE(ui->dEnemyChecker, nullptr);
+    EXPECT_EQ(ui->dEnemyChecker, VorrelManager::Instance()->DEnemyCheckerScript);
 }
 
 }  // namespace

@@ -24,9 +24,10 @@
 #include "player/humanform/ThirdPersonEngine.h"
 
 // The real city and the real input path: tests/fixtures/human-form.json holds H, walks the
-// figure to the steps, runs up them, jumps onto the ledge and off it, rolls, lets H go, takes
-// the katana with the next H press and lets it go with the last release. The greet and the
-// swings are called where the civilian sensor and the deer's attack call them.
+// figure to the steps, runs up them, jumps onto the ledge and off it, rolls, greets (the left
+// arrow, read by the civilian probe on the figure), lets H go, takes the katana with the next H
+// press and lets it go with the last release. The swings are called where the deer's attack
+// calls them.
 // ANTLER_HUMAN_SHOT=file.png@frame draws that frame of the run.
 TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana) {
     engine::HostConfig config = TestHost::StartingOn("City");
@@ -86,7 +87,6 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
             EXPECT_NEAR(human->transform()->position().y, 0, 0.05f);  // down from the ledge
             EXPECT_TRUE(tpe->isGrounded);
         }
-        if (f == 540) human->Greet();
         if (f > 540 && f < 680 && !human->IsPlayingAnim) gestureEnded = true;
         if (f == 700) {
             EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Normal);
