@@ -10,7 +10,7 @@
 #include "flow/ThrillManager.h"
 #include "player/DInputManager.h"
 #include "player/DamageManager.h"
-#include "player/ItemDropManager.h"
+#include "player/equipment/ItemDropManager.h"
 #include "ui/HealthBarManager.h"
 #include "world/EffectManager.h"
 
@@ -126,7 +126,7 @@ void ObjectHasHealthBar::AddThrill(float amount) {
 }
 
 void ObjectHasHealthBar::DropItem(Vector3 position) {
-    ItemDropManager::DropItem_Random(position);
+    if (ItemDropManager* drops = ItemDropManager::Instance()) drops->DropItem_Random(position);
 }
 
 void ObjectHasHealthBar::ShatterObject(engine::SceneObject* target) {

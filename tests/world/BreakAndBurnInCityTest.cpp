@@ -21,6 +21,7 @@
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"
 #include "player/VorrelManager.h"
+#include "player/equipment/ItemDropManager.h"
 #include "world/EffectManager.h"
 #include "world/FireFighter.h"
 #include "world/FireManager.h"
@@ -71,6 +72,10 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     ASSERT_NE(sound->pool_OneShot.Get(), nullptr);
     while (engine::Time::frameCount() < 120) t.Step();
     capture("props");
+    // A broken prop may drop a chest, which would then stand in the line of fire of the next.
+    ASSERT_NE(ItemDropManager::Instance(), nullptr);
+    engine::DestroyImmediate(ItemDropManager::Instance());
+    ASSERT_EQ(ItemDropManager::Instance(), nullptr);
 
     // Shots at each prop from beside the deer, until it breaks.
     struct Target {
