@@ -5,10 +5,12 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "flow/CityTimelineManager.h"  // the real cut-scene manager
 #include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"  // the real camera anchor
 #include "player/DRider.h"               // the real rider
+#include "population/EnemyEditorManager.h"  // the real opponent editor
 
 class DEquipChecker {
 public:
@@ -53,28 +55,11 @@ public:
     }                                    \
     virtual ~T() = default;
 
-class CityTimelineManager {
-public:
-    ANTLER_MISSING_SINGLETON(CityTimelineManager)
-    virtual bool IsTimelinePlaying() const { return false; }
-    virtual void SkipTimeline() {}
-    virtual void PlayTimeline_Bread() {}
-    virtual void PlayTimeline(PlayableType) {}
-};
-
 class SettingsGUIManager {
 public:
     ANTLER_MISSING_SINGLETON(SettingsGUIManager)
     virtual bool IsOpen() const { return false; }
     virtual void DoSettings(bool) {}
-};
-
-class EnemyEditorManager {
-public:
-    ANTLER_MISSING_SINGLETON(EnemyEditorManager)
-    virtual bool IsOpen() const { return false; }
-    virtual void PanelClose() {}
-    virtual void PanelOpen() {}
 };
 
 #undef ANTLER_MISSING_SINGLETON
