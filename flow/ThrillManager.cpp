@@ -1,6 +1,8 @@
 #include "flow/ThrillManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
@@ -83,6 +85,8 @@ void ThrillManager::DisasterLVUp() {
     for (int i = 0; i < usable; ++i)
         if (CurrentThrill >= NecessaryThrill[size_t(i)]) level = i + 1;
     level = std::min(level, int(maxLevel));
+    // A table shorter than the meter has nothing beyond its rows: the level stays (no replay).
+    if (level <= int(CurrentDisasterLV)) return;
     SetDisasterLV(DisasterLevel(level));
 }
 

@@ -1,5 +1,6 @@
 #include "population/EnemyManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/BGMManager.h"
@@ -129,7 +130,7 @@ std::string EnemyManager::ExtinctTimeText() const {
 
 std::string EnemyManager::ExtinctTimeText(double elapsedSeconds) {
     // Read as a time of day: the hours wrap after a day.
-    const long long total = elapsedSeconds > 0 ? static_cast<long long>(elapsedSeconds) : 0;
+    const long long total = elapsedSeconds > 0 ? static_cast<long long>(std::min(elapsedSeconds, 1e12)) : 0;
     const long long h = (total / 3600) % 24, m = (total / 60) % 60, s = total % 60;
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld:%02lld:%02lld", h, m, s);

@@ -29,9 +29,12 @@
 #include "flow/ThrillManager.h"
 #include "flow/TimeScaleManager.h"
 #include "framework/DataAssetManager.h"
+#include "framework/SaveKeyUtility.h"
 #include "framework/SpawnParentManager.h"
+#include "player/VorrelManager.h"
 #include "population/EnemyController.h"
 #include "population/EnemyManager.h"
+#include "world/VehicleChanger.h"
 
 namespace {
 
@@ -140,6 +143,40 @@ TEST(ThrillInCity, BreakingAndDefeatingFillTheMeterAndEachLevelSendsItsWave) {
     capture("thrill-5-wave-c");
     defeatAll();
     EXPECT_EQ(EnemyManager::Instance()->EnemyCount, 5) << "only police deaths lower the count";
+}
+
+// The city's story cut-scenes: the red bike's plays before its first ride and ends in the ride;
+// the robot's shows the robot.
+TEST(CutscenesInCity, TheRedBikesCutsceneEndsInItsRideAndTheRobotsShowsTheRobot) {
+    TestHost t(TestHost::StartingOn("City"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
+    t.Step(130);
+    CityTimelineManager* timeline = CityTimelineManager::Instance();
+    ASSERT_NE(timeline, nullptr);
+    engine::SceneObject* parked = engine::SceneObject::Find("Parked AKIRA");
+    ASSERT_NE(parked, nullptr);
+    auto* bike = parked->GetComponent<VehicleChanger>();
+    VorrelManager::Instance()->CurrentSTATE.Value(DSTATE::Ride);  // as the vehicle checker sets it
+    bike->Ride();
+    EXPECT_TRUE(t.Logged("Play ; AKIRA"));
+    EXPECT_TRUE(timeline->IsTimelinePlaying());
+    EXPECT_EQ(timeline->CurrentVehicle.Get(), bike);
+    EXPECT_FALSE(parked->activeSelf());
+    EXPECT_FALSE(bike->newObj) << "no ride before the cut-scene ends";
+    t.Step(160);  // 2.5 s and the next frame
+    EXPECT_FALSE(timeline->IsTimelinePlaying());
+    EXPECT_TRUE(bike->newObj) << "the ride starts as the cut-scene ends";
+    EXPECT_FALSE(timeline->CurrentVehicle);
+
+    engine::SceneObject* robo = engine::SceneObject::Find("Robo Area")->transform()->Find("Robo")->owner();
+    ASSERT_FALSE(robo->activeSelf());
+    timeline->PlayTimeline(PlayableType::Robo);
+    t.Step(60);
+    EXPECT_TRUE(robo->activeSelf());
+    t.Step(120);
+    EXPECT_FALSE(timeline->IsTimelinePlaying());
+    EXPECT_TRUE(robo->activeSelf()) << "it stays when the cut-scene ends";
 }
 
 }  // namespace

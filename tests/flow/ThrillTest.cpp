@@ -223,6 +223,7 @@ TEST_F(Thrill, AShortTableOrEqualThresholdsNeitherReadPastTheEndNorDivideByZero)
     meter->AddThrill(500);
     EXPECT_EQ(meter->CurrentDisasterLV, DisasterLevel::D) << "no row beyond the table";
     EXPECT_EQ(meter->CurrentThrill, 510);
+    EXPECT_EQ(t.CountLogged("Play ; D"), 1) << "the level's cut-scene is not asked for again";
 }
 
 TEST_F(Thrill, AMissingPoliceCutsceneIsLoggedAndItsWaveStillComesWithoutAPause) {
