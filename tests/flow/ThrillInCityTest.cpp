@@ -141,6 +141,7 @@ TEST(ThrillInCity, BreakingAndDefeatingFillTheMeterAndEachLevelSendsItsWave) {
     EXPECT_EQ(EnemyManager::Instance()->EnemyCount, 5);
     EXPECT_EQ(Music(), "music/bgm_c.wav");
     capture("thrill-5-wave-c");
+    t.Step();  // the capture is written at the end of the frame
     defeatAll();
     EXPECT_EQ(EnemyManager::Instance()->EnemyCount, 5) << "only police deaths lower the count";
 }
