@@ -2,6 +2,7 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "flow/CityTimelineManager.h"
 #include "flow/EraManager.h"
 #include "flow/FadeIn.h"
 #include "flow/Hospital.h"
@@ -10,8 +11,10 @@
 #include "flow/MoneyManager.h"
 #include "flow/SceneChanger.h"
 #include "flow/SceneLoaders.h"
+#include "flow/ThrillManager.h"
 #include "flow/TimeManager.h"
 #include "flow/TimeScaleManager.h"
+#include "flow/TimelineParts.h"
 #include "flow/TitleStartButton.h"
 #include "flow/ZoneManager.h"
 
@@ -36,6 +39,15 @@ void RegisterFlowComponents() {
     ComponentRegistry::Register<ZoneManager>("ZoneManager");
     ComponentRegistry::Register<KeyManager>("KeyManager");
     ComponentRegistry::Register<Hospital>("Hospital");
+    ComponentRegistry::Register<ThrillManager>("ThrillManager");
+    ComponentRegistry::Register<CityTimelineManager>("CityTimelineManager");
+    ComponentRegistry::Register<SampleTimeControl>("SampleTimeControl");
+    ComponentRegistry::Register<PlayableBGMController>("PlayableBGMController");
+    ComponentRegistry::Register<EventScript>("EventScript");
+    engine::Methods::Register<PlayableBGMController>("PlayBGM", &PlayableBGMController::PlayBGM);
+    engine::Methods::Register<PlayableBGMController>("StopBGM", &PlayableBGMController::StopBGM);
+    engine::Methods::Register<PlayableBGMController>("ResumeBGM", &PlayableBGMController::ResumeBGM);
+    engine::Methods::Register<CityTimelineManager>("SkipTimeline", &CityTimelineManager::SkipTimeline);
     engine::Methods::Register<EraManager>("GoTo", static_cast<void (EraManager::*)()>(&EraManager::GoTo));
     engine::Methods::Register<EraManager>("GoToBossDeer", &EraManager::GoToBossDeer);
     engine::Methods::Register<KeyManager>("Unlock", static_cast<void (KeyManager::*)()>(&KeyManager::Unlock));

@@ -87,6 +87,12 @@ void EnemySpawn::Describe(engine::Schema<EnemySpawn>& s) {
     s.Field("Hour", &EnemySpawn::Hour);
 }
 
+int EnemySpawn::EnemySpawnCount(EnemyType type) const {
+    for (const ::EnemySpawnCount& e : EnemySpawnCountList)
+        if (e.enemyType == type) return e.Count;
+    return 0;
+}
+
 void EnemyDataScriptable::Describe(engine::Schema<EnemyDataScriptable>& s) {
     s.Field("EnemyList", &EnemyDataScriptable::EnemyList);
     s.Field("EnemySpawnList", &EnemyDataScriptable::EnemySpawnList);

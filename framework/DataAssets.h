@@ -68,9 +68,11 @@ struct EnemySpawnCount {
 // The wave of one disaster level; row i describes DisasterLevel i.
 struct EnemySpawn {
     DisasterLevel disasterLevel = DisasterLevel::E;
-    std::vector<EnemySpawnCount> EnemySpawnCountList;
+    std::vector<::EnemySpawnCount> EnemySpawnCountList;
     float NecessaryThrill = 0;
-    int Hour = 0;
+    int Hour = 14;
+    // The Count of the row's first entry of that kind; 0 when the kind is not listed.
+    int EnemySpawnCount(EnemyType type) const;
     static void Describe(engine::Schema<EnemySpawn>& s);
 };
 

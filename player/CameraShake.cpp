@@ -27,6 +27,7 @@ void CameraShake::Describe(engine::Schema<CameraShake>& s) {
     s.Field("magnitude", &CameraShake::magnitude);
     s.Field("returnSpeed", &CameraShake::returnSpeed);
     s.Field("UITime", &CameraShake::UITime);
+    s.Field("ignoreTimeScale", &CameraShake::ignoreTimeScale);
 }
 
 float CameraShake::ClampDistance(float d) { return std::isfinite(d) ? std::clamp(d, kMinDistance, kMaxDistance) : 0.0f; }
@@ -60,14 +61,15 @@ void CameraShake::TakeSettingsDistance(float stored) {
 void CameraShake::UpdateMe() {
     engine::Transform* t = transform();
     const float dt = engine::Time::deltaTime();
+    const float shakeDt = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : dt;
     if (remainShakeTime > 0) {
-        remainShakeTime -= dt;
+        remainShakeTime -= shakeDt;
         const Vector3 jitter{engine::Random::Range(-magnitude, magnitude), engine::Random::Range(-magnitude, magnitude),
                              engine::Random::Range(-magnitude, magnitude)};
         t->SetLocalPosition(t->localPosition() + jitter);
     } else {
         const Vector3 rest = originalPos - Vector3{0, 0, cameraDistance};
-        t->SetLocalPosition(Vector3::Lerp(t->localPosition(), rest, std::clamp(returnSpeed * dt, 0.0f, 1.0f)));
+        t->SetLocalPosition(Vector3::Lerp(t->localPosition(), rest, std::clamp(returnSpeed * shakeDt, 0.0f, 1.0f)));
     }
 
     if (TimeScaleManager::TimeScale() == 0) return;

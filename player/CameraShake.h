@@ -29,6 +29,7 @@ public:
     float magnitude = 0.3f;
     float returnSpeed = 5;
     float UITime = 1;
+    bool ignoreTimeScale = false;  // hit shakes run on real time (set by the cut-scene manager)
 
     engine::Vector3 originalPos;
     float remainShakeTime = 0;

@@ -5,12 +5,14 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "flow/CityTimelineManager.h"  // the real cut-scene manager
 #include "flow/ZoneManager.h"  // the real zone manager
 #include "framework/Enums.h"
 #include "player/CamTargetController.h"      // the real camera anchor
 #include "player/DRider.h"                   // the real rider
 #include "player/DeerSensors.h"              // the real treasure and music sensors
 #include "player/equipment/DEquipChecker.h"  // the real equipment manager
+#include "population/EnemyEditorManager.h"   // the real opponent editor
 
 class DEquip_LA {
 public:
@@ -27,28 +29,11 @@ public:
     }                                    \
     virtual ~T() = default;
 
-class CityTimelineManager {
-public:
-    ANTLER_MISSING_SINGLETON(CityTimelineManager)
-    virtual bool IsTimelinePlaying() const { return false; }
-    virtual void SkipTimeline() {}
-    virtual void PlayTimeline_Bread() {}
-    virtual void PlayTimeline(PlayableType) {}
-};
-
 class SettingsGUIManager {
 public:
     ANTLER_MISSING_SINGLETON(SettingsGUIManager)
     virtual bool IsOpen() const { return false; }
     virtual void DoSettings(bool) {}
-};
-
-class EnemyEditorManager {
-public:
-    ANTLER_MISSING_SINGLETON(EnemyEditorManager)
-    virtual bool IsOpen() const { return false; }
-    virtual void PanelClose() {}
-    virtual void PanelOpen() {}
 };
 
 #undef ANTLER_MISSING_SINGLETON

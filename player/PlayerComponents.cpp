@@ -111,6 +111,7 @@ void RegisterPlayerComponents() {
                                                           &DHitColliderSwitch::_HitColliderEnable);
     engine::AnimationEvents::Register<DHitColliderSwitch>("_HitColliderDisable",
                                                           &DHitColliderSwitch::_HitColliderDisable);
+    engine::Methods::Register<CameraShake>("Shake", &CameraShake::Shake);
     engine::Methods::Register<DStatus>("KillDeer", &DStatus::KillDeer);
     // The death screen's buttons.
     engine::Methods::Register<DInputManager>("PressedRetryButton", &DInputManager::PressedRetryButton);

@@ -193,7 +193,7 @@ void EnemyController::SpawnRagdoll() {
     engine::Transform* anchor = HPBarAndRagdollPosition ? HPBarAndRagdollPosition.Get() : transform();
     engine::SceneObject* body = engine::Instantiate(*t);
     body->transform()->SetPositionAndRotation(anchor->position(), anchor->rotation());
-    if (EnemyManager* waves = EnemyManager::Instance()) waves->EnemyDied(body->transform());
+    if (EnemyManager* waves = EnemyManager::Instance()) waves->EnemyDied(*body->transform());
     DestroyThis();
 }
 

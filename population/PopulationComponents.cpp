@@ -1,13 +1,17 @@
 #include "population/PopulationComponents.h"
 
+#include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
+#include "population/BossDogGate.h"
 #include "population/EnemyController.h"
+#include "population/EnemyEditorManager.h"
 #include "population/EnemyHitBox.h"
 #include "population/FireVictim.h"
 #include "population/EnemyHitCollider.h"
+#include "population/EnemyManager.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
@@ -22,4 +26,13 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EnemyCivil>("EnemyCivil");
     ComponentRegistry::Register<EnemyBlowOff>("EnemyBlowOff");
     ComponentRegistry::Register<EnemyAgentController>("EnemyAgentController");
+    ComponentRegistry::Register<EnemyManager>("EnemyManager");
+    ComponentRegistry::Register<BossDogGate>("BossDogGate");
+    ComponentRegistry::Register<EnemyEditorManager>("EnemyEditorManager");
+    ComponentRegistry::Register<EnemyEditorManagerFuture>("EnemyEditorManagerFuture");
+    ComponentRegistry::Register<EnemyCountChanger>("EnemyCountChanger");
+    ComponentRegistry::Register<EnemyCounter>("EnemyCounter");
+    engine::Methods::Register<EnemyEditorManager>("PanelClose", &EnemyEditorManager::PanelClose);
+    engine::Methods::Register<EnemyEditorManager>("Reset", &EnemyEditorManager::Reset);
+    engine::Methods::Register<EnemyCountChanger>("ValueChanged", &EnemyCountChanger::ValueChanged);
 }

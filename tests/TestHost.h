@@ -14,7 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
+#include "engine/save/SaveFile.h"
 #include "framework/Game.h"
+#include "framework/SaveKeyUtility.h"
 
 // "B3" from ("B", 3). Built by appending: GCC 12 at -O3 takes `"B" + std::to_string(i)` for an
 // overlapping copy in some tests (a -Werror=restrict false positive).
@@ -46,7 +48,8 @@ public:
         engine::HostConfig c;
         c.assetRoots = {ANTLER_TEST_FIXTURES, ANTLER_ASSETS_DIR, ANTLER_GENERATED_ASSETS_DIR};
         c.mute = true;
-        c.dataDir = (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
+        c.dataDir =
+            (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
         c.runStartupHooks = false;
         return c;
     }
@@ -67,8 +70,11 @@ public:
         return host_->StartWithScene(engine::Json::parse(sceneJson), name);
     }
     bool StartEmpty() { return Start(R"({"objects": []})"); }
-    // Starts on a real scene file of the assets ("City"), under its own name.
-    bool StartSceneFile(const std::string& name) {
+    // Starts on a real scene file of the assets ("City"), under its own name, as a returning
+    // player ("FirstPlay" saved false, so the city's first-play cut-scene does not pause the
+    // first frames) unless `firstPlay`.
+    bool StartSceneFile(const std::string& name, bool firstPlay = false) {
+        if (!firstPlay) engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
         const engine::Json* file = engine::Resources::LoadJson("scenes/" + name + ".json");
         return file && host_->StartWithScene(*file, name);
     }

@@ -54,8 +54,10 @@ bool VehicleChanger::AkiraCheck() {
     if (cityVehicleType != CityVehicleType::AKIRA) return false;
     if (UIManager* ui = UIManager::Instance(); ui && ui->JumpButton) ui->JumpButton->SetActive(true);
     // The bike's cut-scene needs the city's cut-scene manager; without one it is ridden at once.
-    if (!isRidedOnce && CityTimelineManager::Instance()) {
+    if (CityTimelineManager* timeline = CityTimelineManager::Instance(); !isRidedOnce && timeline) {
         isRidedOnce = true;
+        timeline->CurrentVehicle = this;
+        timeline->PlayTimeline(PlayableType::AKIRA);
         owner()->SetActive(false);
         return true;
     }

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/ComponentRegistry.h"
+#include "engine/data/Resources.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -23,22 +27,84 @@ void CutscenePlayer::Move::Describe(Schema<Move>& s) {
     s.Field("to", &Move::to);
 }
 
+void CutscenePlayer::Animation::Describe(Schema<Animation>& s) {
+    s.Field("target", &Animation::target);
+    s.Field("state", &Animation::state);
+    s.Field("start", &Animation::start);
+    s.Field("end", &Animation::end);
+}
+
+void CutscenePlayer::Control::Describe(Schema<Control>& s) {
+    s.Field("target", &Control::target);
+    s.Field("start", &Control::start);
+    s.Field("end", &Control::end);
+}
+
 void CutscenePlayer::Signal::Describe(Schema<Signal>& s) {
     s.Field("time", &Signal::time);
     s.Field("events", &Signal::events);
 }
 
 void CutscenePlayer::Describe(Schema<CutscenePlayer>& s) {
+    s.Field("asset", &CutscenePlayer::asset);
     s.Field("duration", &CutscenePlayer::duration);
     s.Field("playOnAwake", &CutscenePlayer::playOnAwake);
     s.Field("activations", &CutscenePlayer::activations);
     s.Field("moves", &CutscenePlayer::moves);
+    s.Field("animations", &CutscenePlayer::animations);
+    s.Field("controls", &CutscenePlayer::controls);
     s.Field("signals", &CutscenePlayer::signals);
 }
 
 void CutscenePlayer::Awake() {
+    if (!asset.empty()) LoadAsset();
     for (Signal& sig : signals) sig.events.Resolve(this, "signals");
+    for (const Control& c : controls)
+        if (c.target && !dynamic_cast<TimeControl*>(c.target.Get()))
+            Log::Warning("cut-scene control target has no time control: " + c.target->TypeName(), this);
     if (playOnAwake) Play();
+}
+
+bool CutscenePlayer::LoadAsset() {
+    std::string error;
+    const Json* file = Resources::LoadJson(asset, &error);
+    if (!file || !file->is_object()) {
+        Log::Error("cut-scene " + asset + ": " + (error.empty() ? "expected an object" : error), this);
+        return false;
+    }
+    SceneObject* self = owner();
+    ReadContext ctx;
+    ctx.file = asset;
+    ctx.where = self->name();
+    ctx.self = self;
+    ctx.resolve = [](const std::string& path, SceneObject* from, int) -> SceneObject* {
+        if (path.empty() || !from) return nullptr;
+        if (path[0] != '/') {
+            Transform* t = from->transform()->Find(path);
+            return t ? t->owner() : nullptr;
+        }
+        const std::string_view rest = std::string_view(path).substr(1);
+        const size_t slash = rest.find('/');
+        const std::string_view first = rest.substr(0, slash);
+        if (!from->scene()) return nullptr;
+        for (SceneObject* root : from->scene()->GetRootObjects()) {
+            if (root->name() != first) continue;
+            if (slash == std::string_view::npos) return root;
+            Transform* t = root->transform()->Find(rest.substr(slash + 1));
+            return t ? t->owner() : nullptr;
+        }
+        return nullptr;
+    };
+    // The file's tracks stand in for the scene's; a key it leaves out keeps the scene's value.
+    activations.clear();
+    moves.clear();
+    animations.clear();
+    controls.clear();
+    signals.clear();
+    Json tracks = *file;
+    tracks.erase("asset");  // a file does not name another file
+    ReadFields(FieldsOf<CutscenePlayer>(), this, tracks, ctx);
+    return true;
 }
 
 void CutscenePlayer::Play() {
@@ -50,6 +116,7 @@ void CutscenePlayer::Play() {
 void CutscenePlayer::Stop() {
     if (!playing_) return;
     playing_ = false;
+    LeaveControls();
     stopped(*this);
 }
 
@@ -82,6 +149,28 @@ void CutscenePlayer::Evaluate() {
             k = k * k * (3 - 2 * k);
             tr->SetLocalPosition(m.from + (m.to - m.from) * k);
         }
+    for (const Animation& a : animations)
+        if (Animator* anim = a.target.Get(); anim && t >= a.start && t < a.end && !a.state.empty()) {
+            const float span = a.end - a.start;
+            anim->Play(a.state, -1, span > 0 ? (t - a.start) / span : 0.0f);
+        }
+    for (Control& c : controls) {
+        auto* tc = dynamic_cast<TimeControl*>(c.target.Get());
+        if (!tc) continue;
+        const bool in = t >= c.start && t < c.end;
+        if (in && !c.inside) tc->OnControlTimeStart();
+        if (in) tc->SetTime(double(t - c.start));
+        if (!in && c.inside) tc->OnControlTimeStop();
+        c.inside = in;
+    }
+}
+
+void CutscenePlayer::LeaveControls() {
+    for (Control& c : controls) {
+        if (!c.inside) continue;
+        c.inside = false;
+        if (auto* tc = dynamic_cast<TimeControl*>(c.target.Get())) tc->OnControlTimeStop();
+    }
 }
 
 void RegisterTimelineComponents(TypeRegistry& registry) {

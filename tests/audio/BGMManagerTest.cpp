@@ -222,14 +222,15 @@ TEST(MusicMissing, EveryCallDoesNothing) {
     EXPECT_EQ(SoundManager::Instance()->pool_OneShot->oneShotCount(), 0);
 }
 
-// The authored scenes play their placeholder music from the start.
+// The authored scenes play their placeholder music from the start; the first city start plays
+// level E's police cut-scene first, whose aftermath starts the E track a few frames later.
 TEST(MusicInScenes, TitleAndCityPlayTheirTracks) {
     TestHost t(TestHost::WithStartupHooks());
     ASSERT_TRUE(t.StartFromBuildList());
     for (auto [scene, track] : {std::pair{"Title", "music/bgm_title.wav"}, std::pair{"City", "music/bgm_e.wav"}}) {
         SCOPED_TRACE(scene);
         engine::SceneManager::LoadScene(scene);
-        t.Step(2);
+        t.Step(12);
         engine::AudioSource* source = BGMManager::BGMAudioSource();
         ASSERT_NE(source, nullptr);
         ASSERT_TRUE(source->clip());

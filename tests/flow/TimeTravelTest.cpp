@@ -12,6 +12,7 @@
 #include "engine/time/Time.h"
 #include "engine/timeline/CutscenePlayer.h"
 #include "engine/ui/Canvas.h"
+#include "flow/CityTimelineManager.h"
 #include "flow/EraManager.h"
 #include "flow/Hospital.h"
 #include "flow/KeyManager.h"
@@ -55,6 +56,7 @@ TEST(TimeTravel, FromEachEra) {
         TestHost t;
         ASSERT_TRUE(t.StartSceneFile("City"));
         engine::SaveFile::DeleteFile();
+        engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
         engine::PreferenceStore::SetString(SaveKeyUtility::LoadScene, "");
         t.Step(130);  // past the menu delay and any input stop
         EraManager* era = EraManager::Instance();
@@ -96,7 +98,8 @@ TEST(TimeTravel, WithoutAnEraManagerTheEraIsNormal) {
     EXPECT_FALSE(EraManager::IsTravering());
 }
 
-// tests/fixtures/time-travel.json, played from a fresh save straight in the city.
+// tests/fixtures/time-travel.json, played from a fresh save straight in the city (Esc skips
+// the portal's cut-scene).
 TEST(TimeTravel, TheInputScriptPlaysThroughBothCities) {
     TestHost t(TestHost::StartingOn("City"));
     std::string error;
@@ -116,6 +119,8 @@ TEST(TimeTravel, TheInputScriptPlaysThroughBothCities) {
     stepTo(250);
     EXPECT_EQ(ZoneManager::CurrentZoneType(), ZoneType::Othello);
     EXPECT_TRUE(Shown(UIManager::Instance()->CautionZone_Reset)) << "the zone's prompt";
+    stepTo(595);
+    EXPECT_TRUE(CityTimelineManager::Instance()->IsTimelinePlaying()) << "the portal's cut-scene";
     stepTo(650);
     SwitchTimeTravel* portal = engine::FindFirstObjectOfType<SwitchTimeTravel>();
     ASSERT_NE(portal, nullptr);

@@ -19,11 +19,6 @@
 
 namespace {
 
-struct RecEditor : EnemyEditorManager {
-    int opened = 0;
-    void PanelOpen() override { ++opened; }
-};
-
 // Starts the city with `save` applied to a fresh save file first.
 bool StartCity(TestHost& t, const std::function<void()>& save = {}) {
     engine::SaveFile::DeleteFile();
@@ -35,7 +30,6 @@ bool StartCity(TestHost& t, const std::function<void()>& save = {}) {
 }
 
 TEST(Zones, MountInEachZone) {
-    RecEditor editor;
     struct Row {
         ZoneType zone;
         bool levelB;
@@ -51,8 +45,12 @@ TEST(Zones, MountInEachZone) {
          }},
         {ZoneType::AnimalPuzzle, false, true,
          [] { EXPECT_EQ(engine::PreferenceStore::GetString(SaveKeyUtility::LoadScene), "AnimalPuzzle"); }},
-        {ZoneType::EnemyEditor, false, false, [&] { EXPECT_EQ(editor.opened, 0); }},
-        {ZoneType::EnemyEditor, true, true, [&] { EXPECT_EQ(editor.opened, 1); }},
+        {ZoneType::EnemyEditor, false, false, [] { EXPECT_FALSE(EnemyEditorManager::IsOpen()); }},
+        {ZoneType::EnemyEditor, true, true,
+         [] {
+             EXPECT_TRUE(EnemyEditorManager::IsOpen());
+             EXPECT_EQ(TimeScaleManager::TimeScale(), 0);
+         }},
         {ZoneType::BossDog, false, false, [] {}},
         {ZoneType::Bread, false, true,
          [] {
@@ -76,8 +74,6 @@ TEST(Zones, MountInEachZone) {
                                  (r.levelB ? " after B" : "");
         TestHost t;
         ASSERT_TRUE(StartCity(t, [&] { engine::SaveFile::Save(SaveKeyUtility::ReachedLV_B, r.levelB); }));
-        editor.opened = 0;
-        EnemyEditorManager::instance = &editor;
         ZoneManager::CurrentZoneType(r.zone);
         if (r.zone == ZoneType::EnemyEditor) {
             EXPECT_EQ(UIManager::Instance()->EnemyEditorVoice->IsActive(), !r.levelB)
@@ -85,7 +81,6 @@ TEST(Zones, MountInEachZone) {
         }
         EXPECT_EQ(ZoneManager::Instance()->LoadZoneScnene(), r.entered) << what;
         r.check();
-        EnemyEditorManager::instance = nullptr;
     }
 }
 

@@ -98,11 +98,9 @@ struct RecTreasure : DTreasureChecker {
     bool TreasureCheck() override { c.push_back("treasure"); return takes; }
 };
 struct RecTimeline : CityTimelineManager {
-    Calls& c;
-    bool playing = true;
-    explicit RecTimeline(Calls& calls) : c(calls) {}
-    bool IsTimelinePlaying() const override { return playing; }
-    void SkipTimeline() override { c.push_back("timeline.skip"); }
+    Calls* c = nullptr;
+    bool IsTimelinePlaying() const override { return true; }
+    void SkipTimeline() override { c->push_back("timeline.skip"); }
 };
 struct RecMenu : MenuManager {
     Calls* c = nullptr;
@@ -143,7 +141,6 @@ protected:
         hub_->DTreasureCheckerScript = &treasure_;
     }
     void TearDown() override {
-        CityTimelineManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
         engine::Time::SetTimeScale(1);
     }
@@ -402,9 +399,9 @@ TEST(DeerRenderScale, DeviceNameRule) {
 // The router's fixed order: each row sets the scene up, presses keys for one frame and lists
 // the calls that must follow, in order, then those that follow letting the keys go.
 TEST_F(Deer, RouterChecksInItsFixedOrder) {
-    RecTimeline timeline{calls_};
     RecSettings settings{calls_};
-    engine::Ref<engine::SceneObject> zoneObj;  // a zone manager only for its row
+    engine::Ref<engine::SceneObject> zoneObj;      // a zone manager only for its row
+    engine::Ref<engine::SceneObject> timelineObj;  // a playing cut-scene only for its row
     for (int i = 0; i < 130; ++i) t_.Step();  // the menu button is live after 2 s
     ASSERT_TRUE(router_->isEnableMenu);
     engine::SceneObject::Create("Menu")->AddComponent<RecMenu>()->c = &calls_;
@@ -420,7 +417,10 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
          [&] { era->_IsTravering = true; }, {}, {}},
         {"dead: nothing but Menu (a reload)", {"space", "e", "j", "h", "k"},
          [&] { hub_->CurrentSTATE.Value(DSTATE::Dead); }, {}, {}},
-        {"cut-scene: Menu skips", {"escape", "space"}, [&] { CityTimelineManager::instance = &timeline; },
+        {"cut-scene: Menu skips", {"escape", "space"}, [&] {
+             timelineObj = engine::SceneObject::Create("Timeline");
+             timelineObj->AddComponent<RecTimeline>()->c = &calls_;
+         },
          {"timeline.skip"}, {}},
         {"settings open: Menu closes them, no menu", {"escape"}, [&] { SettingsGUIManager::instance = &settings; },
          {"settings.close"}, {}},
@@ -456,9 +456,9 @@ TEST_F(Deer, RouterChecksInItsFixedOrder) {
             EXPECT_EQ(pressed, DSTATE::Human) << "the human form while its button is held";
             EXPECT_EQ(hub_->CurrentSTATE.Value(), DSTATE::Normal) << "the human form ends with its button";
         }
-        CityTimelineManager::instance = nullptr;
         SettingsGUIManager::instance = nullptr;
         if (zoneObj) engine::Destroy(zoneObj.Get());
+        if (timelineObj) engine::Destroy(timelineObj.Get());
         treasure_.takes = false;
         era->_IsTravering = false;
         engine::Time::SetTimeScale(1);

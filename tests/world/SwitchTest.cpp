@@ -103,11 +103,6 @@ TEST_F(Switches, ADisabledSwitchIgnoresEverything) {
     EXPECT_EQ(events, 0);
 }
 
-struct RecTimeline : CityTimelineManager {
-    std::vector<PlayableType> played;
-    void PlayTimeline(PlayableType p) override { played.push_back(p); }
-};
-
 class Watchers : public ::testing::Test {
 protected:
     void Start(const char* scene, const std::function<void()>& save = {}) {
@@ -116,20 +111,24 @@ protected:
         ASSERT_TRUE(t->StartFromBuildList());
         engine::SaveFile::DeleteFile();
         if (save) save();
-        CityTimelineManager::instance = &timeline;
         t->Step(2);
         robo = engine::FindFirstObjectOfType<SwitchCallRobo>();
         portal = engine::FindFirstObjectOfType<SwitchTimeTravel>();
         ASSERT_TRUE(robo && portal);
     }
-    void TearDown() override { CityTimelineManager::instance = nullptr; }
+    // The story cut-scenes the city's cut-scene manager has started, by its log line.
+    std::vector<PlayableType> Played() const {
+        std::vector<PlayableType> out;
+        for (PlayableType p : {PlayableType::Robo, PlayableType::TimeTravel})
+            if (t->Logged("Play ; " + std::string(engine::EnumName(p)))) out.push_back(p);
+        return out;
+    }
     static bool Lit(const std::vector<engine::Ref<engine::MeshRenderer>>& cables, const SwitchTimeTravel& w) {
         for (const auto& c : cables)
             if (c->sharedMaterial() != w.on) return false;
         return !cables.empty();
     }
     std::unique_ptr<TestHost> t;
-    RecTimeline timeline;
     SwitchCallRobo* robo = nullptr;
     SwitchTimeTravel* portal = nullptr;
 };
@@ -141,7 +140,7 @@ TEST_F(Watchers, AllRobotSwitchesDownCallTheRobot) {
     t->Step(70);
     EXPECT_TRUE(robo->FinishedTimeline);
     EXPECT_TRUE(engine::SaveFile::Load(SaveKeyUtility::Robo, false));
-    EXPECT_EQ(timeline.played, (std::vector<PlayableType>{PlayableType::Robo}));
+    EXPECT_EQ(Played(), (std::vector<PlayableType>{PlayableType::Robo}));
 }
 
 TEST_F(Watchers, ASavedRobotStandsFromTheStartAndCanBeCalledAgain) {
@@ -150,7 +149,7 @@ TEST_F(Watchers, ASavedRobotStandsFromTheStartAndCanBeCalledAgain) {
     EXPECT_FALSE(robo->FinishedTimeline);
     for (auto& s : robo->Switches) s->AlreadyPressed();
     t->Step(70);
-    EXPECT_EQ(timeline.played, (std::vector<PlayableType>{PlayableType::Robo}));
+    EXPECT_EQ(Played(), (std::vector<PlayableType>{PlayableType::Robo}));
 }
 
 TEST_F(Watchers, BothPortalSwitchesDownOpenThePortal) {
@@ -167,7 +166,7 @@ TEST_F(Watchers, BothPortalSwitchesDownOpenThePortal) {
     EXPECT_FALSE(portal->portal->activeSelf()) << "half a real second later";
     t->Step(32);
     EXPECT_TRUE(portal->portal->activeSelf());
-    EXPECT_EQ(timeline.played, (std::vector<PlayableType>{PlayableType::TimeTravel}));
+    EXPECT_EQ(Played(), (std::vector<PlayableType>{PlayableType::TimeTravel}));
 }
 
 TEST_F(Watchers, AnOpenedPortalIsOpenFromTheStart) {
@@ -179,7 +178,7 @@ TEST_F(Watchers, AnOpenedPortalIsOpenFromTheStart) {
         EXPECT_TRUE(portal->FinishedTimeline) << scene;
         EXPECT_TRUE(portal->switch_Deer->IsPressed() && portal->switch_Dog->IsPressed()) << scene;
         EXPECT_TRUE(Lit(portal->Cable_Deer, *portal) && Lit(portal->Cable_Dog, *portal)) << scene;
-        EXPECT_TRUE(timeline.played.empty()) << scene;
+        EXPECT_TRUE(Played().empty()) << scene;
     }
 }
 

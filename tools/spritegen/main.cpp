@@ -2,7 +2,8 @@
 // a round badge in the reason's colour with a white pictogram, an idle form (_1) and a pressed
 // form (_2, darker and pushed in). Everything is drawn here from simple shapes, so nothing is
 // downloaded. Usage: antler_spritegen <asset folder>; writes <folder>/textures/touch/<Name>_1.png
-// and _2.png for every row of kSprites and, last, <folder>/sprites.stamp for the build.
+// and _2.png for every row of kSprites, the thrill meter's level letters as
+// <folder>/textures/thrill/LV_<letter>.png and, last, <folder>/sprites.stamp for the build.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -205,6 +206,49 @@ const Sprite kSprites[] = {
     {"Key", {0.84f, 0.66f, 0.16f, 1}, KeyIcon},
 };
 
+// The thrill meter's level letters: a white block letter with a dark edge.
+Shape Union(std::vector<Shape> parts) {
+    return [parts](float x, float y) {
+        for (const Shape& p : parts)
+            if (p(x, y)) return true;
+        return false;
+    };
+}
+// The part of a ring (centre cx, cy) that `keep` accepts, in offsets from the centre.
+Shape RingPart(float cx, float cy, float outer, float inner, std::function<bool(float dx, float dy)> keep) {
+    Shape ring = Ring(cx, cy, outer, inner);
+    return [=](float x, float y) { return ring(x, y) && keep(x - cx, y - cy); };
+}
+
+struct Letter {
+    const char* name;
+    Shape glyph;
+};
+
+std::vector<Letter> Letters() {
+    const Shape stem = Box(30, 20, 48, 108);
+    return {
+        {"E", Union({stem, Box(30, 20, 98, 37), Box(30, 56, 90, 72), Box(30, 91, 98, 108)})},
+        {"D", Union({stem, Box(30, 20, 52, 37), Box(30, 91, 52, 108),
+                     RingPart(52, 64, 44, 27, [](float dx, float) { return dx >= 0; })})},
+        {"C", RingPart(66, 64, 44, 27, [](float dx, float dy) { return dx < 8 || std::fabs(dy) > 22; })},
+        {"B", Union({stem, Box(30, 20, 58, 36), Box(30, 56, 58, 72), Box(30, 92, 58, 108),
+                     RingPart(58, 42, 22, 6, [](float dx, float) { return dx >= 0; }),
+                     RingPart(58, 86, 22, 6, [](float dx, float) { return dx >= 0; })})},
+        {"A", Union({Capsule({64, 20}, {30, 106}, 9), Capsule({64, 20}, {98, 106}, 9), Box(44, 70, 84, 84)})},
+        {"S", Union({RingPart(64, 42, 23, 8, [](float dx, float dy) { return !(dx > 0 && dy > 0); }),
+                     RingPart(64, 85, 23, 8, [](float dx, float dy) { return !(dx < 0 && dy < 0); })})},
+    };
+}
+
+std::vector<uint8_t> DrawLetter(const Letter& l) {
+    Canvas c;
+    for (float dx : {-4.0f, 0.0f, 4.0f})
+        for (float dy : {-4.0f, 0.0f, 4.0f}) c.Fill(Offset(l.glyph, dx, dy), kInk);
+    c.Fill(l.glyph, kWhite);
+    return c.Bytes();
+}
+
 Rgba Shade(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
@@ -266,6 +310,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    std::filesystem::create_directories(root / "textures" / "thrill", ec);
+    for (const Letter& l : Letters()) {
+        auto file = root / "textures" / "thrill" / (std::string("LV_") + l.name + ".png");
+        if (ec || !WritePng(file, DrawLetter(l))) {
+            std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
     if (!Write(root / "sprites.stamp", {'o', 'k', '\n'})) return 1;
     return 0;
 }

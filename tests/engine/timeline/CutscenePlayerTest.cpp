@@ -1,12 +1,15 @@
 // The cut-scene player: real-time clock, activation and move tracks, signals once when passed,
-// SetTime without signals, and one stopped notice per play.
+// SetTime without signals, and one stopped notice per play; tracks read from a JSON file with
+// animation and time-control clips; unsubscribing from the stopped notice.
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/timeline/CutscenePlayer.h"
+#include "flow/TimelineParts.h"
 
 namespace {
 
@@ -68,6 +71,67 @@ TEST_F(Cutscene, SetTimeJumpsWithoutSignalsAndStopNotifiesOnce) {
     EXPECT_EQ(stops, 1);
     t.Step(10);
     EXPECT_EQ(signals, 0) << "a stopped player stays still";
+}
+
+// The file's paths start at the player's object ("Sign", "Mover") or at a root ("/Banner").
+const char* kFileScene = R"({"objects": [
+    {"name": "Banner", "components": [{"type": "Animator", "fields": {"controller": "anim/ExtinctionBanner.json"}}],
+     "children": [{"name": "Band"}]},
+    {"name": "Player", "components": [{"type": "CutscenePlayer", "fields": {
+        "asset": "timelines/TestTracks.json", "duration": 9,
+        "moves": [{"target": "Mover", "start": 0, "end": 1, "from": [5, 5, 5], "to": [6, 6, 6]}]}}],
+     "children": [
+        {"name": "Sign", "active": false},
+        {"name": "Mover", "components": [{"type": "SampleTimeControl", "fields": {
+            "tweenTarget": {"ToMovePosision": [0, 0, 4], "ToMoveDuration": 1, "EasingType": 1}}}]}]}]})";
+
+TEST(CutsceneFile, ReplacesTheScenesTracksAndDrivesAnimatorsAndTimeControls) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(kFileScene));
+    auto* player = engine::FindFirstObjectOfType<engine::CutscenePlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Duration(), 2) << "the file's duration";
+    EXPECT_TRUE(player->moves.empty()) << "the file's tracks stand in for the scene's";
+    ASSERT_EQ(player->controls.size(), 1u);
+    auto* mover = engine::FindFirstObjectOfType<SampleTimeControl>();
+    ASSERT_NE(mover, nullptr);
+    mover->SetupAction();  // built as the editor would
+    engine::SceneObject* band = engine::SceneObject::Find("Band");
+    ASSERT_NE(band, nullptr);
+    auto* animator = engine::FindFirstObjectOfType<engine::Animator>();
+
+    engine::Time::SetTimeScale(0);
+    player->Play();
+    t.Step(40, 0.02f);  // 0.8 s
+    EXPECT_TRUE(player->activations[0].target->activeSelf());
+    EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Show"));
+    EXPECT_NEAR(animator->GetCurrentStateInfo(0).normalizedTime, 0.4f, 0.02f);
+    EXPECT_NEAR(mover->transform()->localPosition().z, 0, 1e-4) << "before its clip the sequence waits";
+    t.Step(35, 0.02f);  // 1.5 s
+    EXPECT_FALSE(band->activeSelf()) << "the signal at 1 s";
+    EXPECT_NEAR(mover->transform()->localPosition().z, 2, 0.1f) << "half-way through the clip";
+    player->SetTime(0.2);
+    EXPECT_NEAR(mover->transform()->localPosition().z, 2, 0.1f) << "left where it was when the clip ended";
+    engine::Time::SetTimeScale(1);
+}
+
+TEST(CutsceneFile, AMissingFileIsReportedAndTheSceneTracksStay) {
+    TestHost t;
+    ASSERT_TRUE(t.Start(R"({"objects": [{"name": "P", "components": [{"type": "CutscenePlayer", "fields": {
+        "asset": "timelines/Nothing.json", "duration": 3}}]}]})"));
+    auto* player = engine::FindFirstObjectOfType<engine::CutscenePlayer>();
+    EXPECT_EQ(player->Duration(), 3);
+    EXPECT_TRUE(t.Logged("cut-scene timelines/Nothing.json"));
+}
+
+TEST_F(Cutscene, AnUnsubscribedHandlerHearsNoStop) {
+    int heard = 0;
+    const int token = player->stopped.Subscribe([&](engine::CutscenePlayer&) { ++heard; });
+    player->Play();
+    player->stopped.Unsubscribe(token);
+    player->Stop();
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(stops, 1);
 }
 
 }  // namespace

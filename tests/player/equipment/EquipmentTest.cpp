@@ -43,6 +43,7 @@ template <class Save>
 bool StartCity(TestHost& t, Save save) {
     engine::SaveFile::DeleteFile();
     engine::PreferenceStore::SetString(SaveKeyUtility::LoadScene, "");
+    engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);  // no first-play cut-scene pausing the start
     save();
     if (!t.StartFromBuildList()) return false;
     t.Step(2);
