@@ -7,6 +7,10 @@
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 #include "population/EnemyHitCollider.h"
+#include "population/EnemyGraphBehaviours.h"
+#include "population/EnemyGuns.h"
+#include "population/Fighter.h"
+#include "population/Police.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
@@ -20,4 +24,8 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EnemyCivil>("EnemyCivil");
     ComponentRegistry::Register<EnemyBlowOff>("EnemyBlowOff");
     ComponentRegistry::Register<EnemyAgentController>("EnemyAgentController");
+    RegisterFighterComponents();
+    RegisterEnemyGraphBehaviours();
+    RegisterEnemyGunComponents();
+    RegisterPoliceComponents();
 }
