@@ -195,6 +195,7 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
     st.settings = s;
     st.links = links;
     st.polygons = b.pmesh->npolys;
+    ++st.serial;
     // Agents enabled before the mesh existed join now.
     std::vector<NavMeshAgent*> waiting = st.agents;
     for (NavMeshAgent* a : waiting) a->JoinCrowd();
@@ -209,6 +210,10 @@ void NavMesh::Clear() {
     st.mesh.reset();
     st.links.clear();
     st.polygons = 0;
+}
+
+unsigned NavMesh::BuildSerial() {
+    return Nav().serial;
 }
 
 bool NavMesh::IsBuilt() {

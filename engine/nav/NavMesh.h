@@ -49,6 +49,8 @@ public:
                       const NavBuildSettings& settings, std::string& error);
     static void Clear();
     static bool IsBuilt();
+    // Counts the builds; tells a surface whether the mesh is still the one it built.
+    static unsigned BuildSerial();
     static int PolygonCount();
     // The point of the mesh nearest to `source` within `maxDistance` (any area).
     static bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);

@@ -90,16 +90,22 @@ bool NavMeshSurface::BuildNavMesh() {
                              l->transform()->TransformPoint(l->endPoint), l->width * 0.5f, l->bidirectional});
     }
     std::string error;
+    built_ = 0;
     if (!NavMesh::Build(soup, links, s, error)) {
         Log::Warning("navigation mesh not built: " + error, owner());
         return false;
     }
     Log::Info("navigation mesh: " + std::to_string(NavMesh::PolygonCount()) + " polygons");
+    built_ = NavMesh::BuildSerial();
     return true;
 }
 
 void NavMeshSurface::Start() {
     BuildNavMesh();
+}
+
+void NavMeshSurface::OnDestroy() {
+    if (built_ && built_ == NavMesh::BuildSerial() && NavMesh::IsBuilt()) NavMesh::Clear();
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Builds the scene's navigation mesh when it starts: from every static, solid box collider of
 // the loaded scenes (no body, not a trigger, on a layer of `layerMask`) inside the box
 // `center` ± `size` / 2, with the NavMeshLink components of the scenes as off-mesh links.
+// The mesh goes with the surface that built it (a scene without one has no mesh).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,10 @@ public:
 
     bool BuildNavMesh();  // false (logged) when nothing walkable was found
     void Start() override;
+    void OnDestroy() override;
+
+private:
+    unsigned built_ = 0;  // the build serial of this surface's mesh; 0: none
 };
 
 // A link the mesh cannot walk, from this object's position to `end`'s (world space).

@@ -35,6 +35,7 @@ struct NavState {
     std::vector<NavOffMeshLink> links;
     std::vector<NavMeshAgent*> agents;  // enabled agents; each removes itself when disabled
     int polygons = 0;
+    unsigned serial = 0;  // builds so far
 };
 
 NavState& Nav();

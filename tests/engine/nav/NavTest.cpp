@@ -121,4 +121,12 @@ TEST_F(Nav, WarpStopAndALinkTheAgentMayNotCrossAlone) {
     EXPECT_LT((agent_->transform()->position() - Vector3{15, 2, 15}).Magnitude(), 0.4f);
 }
 
+TEST_F(Nav, TheMeshGoesWithItsSurface) {
+    engine::DestroyImmediate(engine::SceneObject::Find("Surface"));
+    EXPECT_FALSE(NavMesh::IsBuilt());
+    EXPECT_FALSE(agent_->isOnNavMesh());
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -10}, hit, 1));
+}
+
 }  // namespace

@@ -1,0 +1,114 @@
+// The real city and the real input path: tests/fixtures/enemy-hit.json turns the camera to the
+// side and kicks the police officer standing behind the deer's start. The parts the hooves hit
+// flash; a finishing punch (sent through the deer's damage router, as the human form's will)
+// knocks it over; it gets up where it lies; back at its post, the script's second kick kills it
+// and the limp body stays.
+// With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
+#include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderModule.h"
+#include "engine/time/Time.h"
+#include "player/DamageManager.h"
+#include "population/EnemyController.h"
+#include "population/EnemyHitBox.h"
+
+namespace {
+
+using engine::PuppetState;
+
+engine::HostConfig Config(const char* shots) {
+    engine::HostConfig c = TestHost::StartingOn("City");
+    if (shots) c.renderBackend = 2;  // offscreen
+    return c;
+}
+
+TEST(EnemyHitInCity, TheDeersKickFlashesThePoliceItTumblesGetsUpAndDies) {
+    const char* shots = std::getenv("ANTLER_SHOT_DIR");
+    TestHost t(Config(shots));
+    ASSERT_TRUE(t.StartFromBuildList());
+    const engine::Json* script = engine::Resources::LoadJson("enemy-hit.json");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> errors;
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "enemy-hit", errors));
+    ASSERT_TRUE(errors.empty());
+    auto capture = [&](const std::string& name) {
+        if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
+    };
+    auto until = [&](uint64_t frame) {
+        while (engine::Time::frameCount() < frame) t.Step();
+    };
+
+    until(2);
+    ASSERT_TRUE(engine::NavMesh::IsBuilt());
+    engine::SceneObject* police = engine::SceneObject::Find("Police");
+    ASSERT_NE(police, nullptr);
+    EnemyController* enemy = police->GetComponent<EnemyController>();
+    ASSERT_NE(enemy, nullptr);
+    auto* torso = police->transform()->Find("Body/Hips/Torso")->owner()->GetComponent<HitMaterialChanger>();
+    ASSERT_NE(torso, nullptr);
+    const std::vector<HitMaterialChanger*> parts = police->GetComponentsInChildren<HitMaterialChanger>();
+    ASSERT_EQ(parts.size(), 7u);
+    auto flashed = [&] {
+        int n = 0;
+        for (HitMaterialChanger* p : parts) n += p->currentIndex == 1;
+        return n;
+    };
+    engine::NavMeshAgent* agent = police->GetComponent<engine::NavMeshAgent>();
+    ASSERT_TRUE(agent && agent->isOnNavMesh());
+    const engine::Vector3 post = police->transform()->position();
+    const float hp = enemy->HP;
+
+    // The kick: the hind legs reach the officer behind the deer; the parts they hit flash.
+    until(140);
+    EXPECT_FLOAT_EQ(enemy->HP, hp - 5);
+    EXPECT_GE(flashed(), 1);  // the parts the hoof hit
+    EXPECT_EQ(enemy->puppet->state(), PuppetState::Alive);
+    capture("flash");
+    until(200);
+
+    // The finishing punch knocks it over and blows it away from the deer.
+    engine::Collider* chest = torso->owner()->GetComponent<engine::Collider>();
+    ASSERT_TRUE(DamageManager::DamageFromDeer(chest, DAttackType::PunchFinish));
+    EXPECT_EQ(enemy->puppet->state(), PuppetState::Dead);
+    EXPECT_GT(enemy->HP, 0);
+    until(225);
+    capture("tumble");
+    until(260);
+    const engine::Vector3 lying = enemy->puppet->pelvisBody()->transform()->position();
+    EXPECT_GT((lying - post).Magnitude(), 1.0f);
+
+    // Up again where it lay, on the mesh.
+    until(390);
+    capture("up");
+    until(400);
+    EXPECT_EQ(enemy->puppet->state(), PuppetState::Alive);
+    EXPECT_TRUE(t.Logged("Nav Resume"));
+    EXPECT_LT((police->transform()->position() - lying).Magnitude(), 2.5f);
+
+    // Back at its post (as its own walk back will take it), the second kick kills it.
+    ASSERT_TRUE(agent->Warp(post));
+    until(520);
+    EXPECT_TRUE(enemy->IsDead());
+    EXPECT_EQ(enemy->puppet->state(), PuppetState::Dead);
+    until(560);
+    capture("dead");
+    until(600);
+    EXPECT_NE(engine::SceneObject::Find("Police"), nullptr);  // the limp body stays
+}
+
+}  // namespace
