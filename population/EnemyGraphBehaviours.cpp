@@ -102,7 +102,9 @@ void OutputTargetTransform::Describe(engine::Schema<OutputTargetTransform>& s) {
     s.Field("outputSlot", &OutputTargetTransform::outputSlot);
 }
 
-void OutputTargetTransform::OnStateBegin() { outputSlot.Set(graph(), target.Get()); }
+void OutputTargetTransform::OnStateBegin() {
+    outputSlot.Set(graph(), target.Get());
+}
 
 void DeerDistanceTransition::Describe(engine::Schema<DeerDistanceTransition>& s) {
     s.Inherit<engine::DistanceTransition>();
@@ -112,7 +114,9 @@ void DeerDistanceTransition::OnGraphStart() {
     if (Transform* deer = DeerTarget()) target.target = engine::Ref<Transform>(deer);
 }
 
-void AgentLookAtDeer::Describe(engine::Schema<AgentLookAtDeer>& s) { s.Inherit<engine::AgentLookAtTarget>(); }
+void AgentLookAtDeer::Describe(engine::Schema<AgentLookAtDeer>& s) {
+    s.Inherit<engine::AgentLookAtTarget>();
+}
 
 void AgentLookAtDeer::OnGraphStart() {
     if (Transform* deer = DeerTarget()) target.target = engine::Ref<Transform>(deer);
@@ -169,7 +173,9 @@ void AgentAnimation::Describe(engine::Schema<AgentAnimation>& s) {
 }
 
 void AgentAnimation::OnStateBegin() {
-    if (!agent && owner()) agent = engine::Ref<engine::NavMeshAgent>(owner()->GetComponentInChildren<engine::NavMeshAgent>(true));
+    if (!agent && owner())
+        agent =
+            engine::Ref<engine::NavMeshAgent>(owner()->GetComponentInChildren<engine::NavMeshAgent>(true));
     AnimatorOf(*this, animator);
 }
 
@@ -200,13 +206,18 @@ void AgentAnimatorSetTrigger::OnStateBegin() {
     if (Animator* a = AnimatorOf(*this, animator)) a->SetTrigger(paramaterName);
 }
 
-void AgentApproach::Describe(engine::Schema<AgentApproach>& s) { s.Field("speed", &AgentApproach::speed); }
-
-void AgentApproach::OnStateUpdate() {
-    if (Transform* t = transform()) t->SetPosition(t->position() + t->forward() * (speed * engine::Time::deltaTime()));
+void AgentApproach::Describe(engine::Schema<AgentApproach>& s) {
+    s.Field("speed", &AgentApproach::speed);
 }
 
-void AgentAttack::Describe(engine::Schema<AgentAttack>& s) { s.Field("animator", &AgentAttack::animator); }
+void AgentApproach::OnStateUpdate() {
+    if (Transform* t = transform())
+        t->SetPosition(t->position() + t->forward() * (speed * engine::Time::deltaTime()));
+}
+
+void AgentAttack::Describe(engine::Schema<AgentAttack>& s) {
+    s.Field("animator", &AgentAttack::animator);
+}
 
 void AgentAttack::OnStateBegin() {
     if (Animator* a = AnimatorOf(*this, animator)) {
@@ -265,7 +276,8 @@ void PlaySoundState::Describe(engine::Schema<PlaySoundState>& s) {
 }
 
 void PlaySoundState::OnStateBegin() {
-    if (_BeginActive && !audioClip.empty()) SoundManager::PlaySound_OneShot(engine::AudioClip::Load(audioClip));
+    if (_BeginActive && !audioClip.empty())
+        SoundManager::PlaySound_OneShot(engine::AudioClip::Load(audioClip));
 }
 
 void PlaySoundState::OnStateEnd() {
@@ -284,7 +296,9 @@ void AgentFriendTransition::OnStateBegin() {
     Transition(a && a->IsFriend() ? _State_Friend : _State_Enemy);
 }
 
-void AgentModeChange::Describe(engine::Schema<AgentModeChange>& s) { s.Field("newMode", &AgentModeChange::newMode); }
+void AgentModeChange::Describe(engine::Schema<AgentModeChange>& s) {
+    s.Field("newMode", &AgentModeChange::newMode);
+}
 
 void AgentModeChange::OnStateBegin() {
     if (EnemyAgentController* a = ModeAgent(*this)) a->SetAgentMode(newMode);
@@ -303,12 +317,24 @@ void AgentModeTransition::OnStateBegin() {
     EnemyAgentController* a = ModeAgent(*this);
     if (!a) return;
     switch (a->GetAgentMode()) {
-        case AgentMode::Idle: Transition(_State_Idle); break;
-        case AgentMode::Escape: Transition(_State_Escape); break;
-        case AgentMode::Attack: Transition(_State_Attack); break;
-        case AgentMode::Follow: Transition(_State_Follow); break;
-        case AgentMode::Greet: Transition(_State_Greet); break;
-        case AgentMode::Dance: Transition(_State_Dance); break;
+        case AgentMode::Idle:
+            Transition(_State_Idle);
+            break;
+        case AgentMode::Escape:
+            Transition(_State_Escape);
+            break;
+        case AgentMode::Attack:
+            Transition(_State_Attack);
+            break;
+        case AgentMode::Follow:
+            Transition(_State_Follow);
+            break;
+        case AgentMode::Greet:
+            Transition(_State_Greet);
+            break;
+        case AgentMode::Dance:
+            Transition(_State_Dance);
+            break;
     }
 }
 

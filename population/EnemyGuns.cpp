@@ -27,8 +27,11 @@ using engine::Vector3;
 
 namespace {
 
+constexpr float kBulletLifeSeconds = 5;
+
 bool AttackOf(EnemyController* c, int attackIndex, EnemyAttack& out) {
-    if (!c || attackIndex < 0 || attackIndex >= static_cast<int>(c->enemy.EnemyAttackList.size())) return false;
+    if (!c || attackIndex < 0 || attackIndex >= static_cast<int>(c->enemy.EnemyAttackList.size()))
+        return false;
     out = c->enemy.EnemyAttackList[static_cast<size_t>(attackIndex)];
     return true;
 }
@@ -64,7 +67,8 @@ void GunEffects::PlayEffects() {
     const size_t i = static_cast<size_t>(currentGunIndex);
     if (i < FireFXList.size() && FireFXList[i]) FireFXList[i]->Play();
     if (i < ShellFXList.size() && ShellFXList[i]) ShellFXList[i]->Emit(1);
-    if (!effect_Gun.FireSFX.empty()) SoundManager::PlaySound_OneShot(engine::AudioClip::Load(effect_Gun.FireSFX));
+    if (!effect_Gun.FireSFX.empty())
+        SoundManager::PlaySound_OneShot(engine::AudioClip::Load(effect_Gun.FireSFX));
 }
 
 void GunEffects::Advance() {
@@ -89,8 +93,8 @@ void LaserSight::UpdateMe() {
         if (lineRenderer->positionCount() < 2) lineRenderer->SetPositionCount(2);
         lineRenderer->SetPosition(0, startTransform->localPosition());
     }
-    const bool hit = engine::Physics::Raycast(self->position(), self->forward(), Hit, maxDistance, ~IgnoreLayer,
-                                              engine::QueryTriggerInteraction::Collide);
+    const bool hit = engine::Physics::Raycast(self->position(), self->forward(), Hit, maxDistance,
+                                              ~IgnoreLayer, engine::QueryTriggerInteraction::Collide);
     if (hit) {
         if (hitPointSphere) hitPointSphere->SetPosition(Hit.point);
         IsHit = Hit.gameObject && Hit.gameObject->GetComponent<DHitbox>() != nullptr;
@@ -112,9 +116,13 @@ void EnemyGun::Describe(engine::Schema<EnemyGun>& s) {
     s.Field("ShellFXParent", &EnemyGun::ShellFXParent);
 }
 
-void EnemyGun::Awake() { Setup(); }
+void EnemyGun::Awake() {
+    Setup();
+}
 
-void EnemyGun::Setup() { effects.Setup(gunType, FireFXParent, ShellFXParent); }
+void EnemyGun::Setup() {
+    effects.Setup(gunType, FireFXParent, ShellFXParent);
+}
 
 void EnemyGun::UpdateMe() {
     if (!laserSight || !laserSight->IsHit) return;
@@ -126,7 +134,8 @@ void EnemyGun::UpdateMe() {
 
 void EnemyGun::Fire() {
     if (!laserSight) return;
-    const Vector3 from = laserSight->startTransform ? laserSight->startTransform->position() : laserSight->transform()->position();
+    const Vector3 from = laserSight->startTransform ? laserSight->startTransform->position()
+                                                    : laserSight->transform()->position();
     const Vector3 to = laserSight->hitPointSphere ? laserSight->hitPointSphere->position() : from;
     effects.PlayEffects();
     if (!enemyController) {
@@ -149,15 +158,17 @@ void EnemyGunWithoutHit::Describe(engine::Schema<EnemyGunWithoutHit>& s) {
     s.Field("rapidCount", &EnemyGunWithoutHit::rapidCount);
 }
 
-void EnemyGunWithoutHit::Start() { Setup(); }
+void EnemyGunWithoutHit::Start() {
+    Setup();
+}
 
 void EnemyGunWithoutHit::Setup() {
     if (!enemyController) enemyController = owner()->GetComponentInParent<EnemyController>(true);
     AttackOf(enemyController.Get(), attackIndex, enemyAttack);
     effects.Setup(gunType, FireFXParent, ShellFXParent);
-    engine::Log::Print("effect_Gun" + effects.effect_Gun.FireSFX + " guntype" +
-                           std::string(engine::EnumName(gunType)),
-                       owner());
+    engine::Log::Print(
+        "effect_Gun" + effects.effect_Gun.FireSFX + " guntype" + std::string(engine::EnumName(gunType)),
+        owner());
 }
 
 void EnemyGunWithoutHit::Fire() {
@@ -189,19 +200,25 @@ void GunFire::Describe(engine::Schema<GunFire>& s) {
     s.Field("isFire", &GunFire::isFire);
 }
 
-void MichinGun::Describe(engine::Schema<MichinGun>& s) { s.Inherit<GunFire>(); }
+void MichinGun::Describe(engine::Schema<MichinGun>& s) {
+    s.Inherit<GunFire>();
+}
 
 void GunFire::UpdateMe() {
     if (!isFire) return;
     const float now = static_cast<float>(engine::Time::time());
     if (now <= nextTime) return;
     nextTime = now + fireInterval;
-    const engine::Template* t = bulletEffect.empty() ? nullptr : engine::Resources::LoadTemplate("Prefabs/" + bulletEffect);
+    const engine::Template* t =
+        bulletEffect.empty() ? nullptr : engine::Resources::LoadTemplate("Prefabs/" + bulletEffect);
     if (!t) return;
     engine::SceneObject* bullet = engine::Instantiate(*t);
     if (!bullet) return;
     bullet->transform()->SetPositionAndRotation(transform()->position(), engine::Quaternion::Identity());
-    if (auto* body = bullet->GetComponent<engine::Rigidbody>()) body->AddForce(transform()->forward() * bulletSpeed);
+    if (auto* body = bullet->GetComponent<engine::Rigidbody>())
+        body->AddForce(transform()->forward() * bulletSpeed);
+    // Nothing else ever removes a bullet; without an end every officer would pile them up.
+    engine::Destroy(bullet, kBulletLifeSeconds);
 }
 
 void RegisterEnemyGunComponents() {

@@ -57,7 +57,8 @@ void AttackFinishedState::OnStateEnter(engine::Animator& animator, const engine:
     if (fighter) fighter->OnHitEventEnd();
 }
 
-void AttackStateMachineBehaviour::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&, int) {
+void AttackStateMachineBehaviour::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo&,
+                                              int) {
     if (Fighter* f = animator.owner()->GetComponent<Fighter>()) f->OnHitEventEnd();
 }
 

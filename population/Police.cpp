@@ -47,7 +47,8 @@ void Police::GunFire(bool isFire) {
 }
 
 void Police::SetDestination(Vector3 position) {
-    if (navMeshAgent && navMeshAgent->enabled() && navMeshAgent->isOnNavMesh()) navMeshAgent->SetDestination(position);
+    if (navMeshAgent && navMeshAgent->enabled() && navMeshAgent->isOnNavMesh())
+        navMeshAgent->SetDestination(position);
 }
 
 void Police::UpdateMe() {
@@ -82,7 +83,9 @@ void Police::UpdateMe() {
     }
 }
 
-void PolicePostTrigger::Describe(engine::Schema<PolicePostTrigger>& s) { s.Field("police", &PolicePostTrigger::police); }
+void PolicePostTrigger::Describe(engine::Schema<PolicePostTrigger>& s) {
+    s.Field("police", &PolicePostTrigger::police);
+}
 
 void PolicePostTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!police || !police->Waiting()) return;

@@ -94,7 +94,8 @@ void CallMethod::Describe(Schema<CallMethod>& s) {
 }
 
 void CallMethod::OnStateBegin() {
-    if (!beginMethod.empty() && owner()) Methods::Dispatch(*owner(), beginMethod, MethodArg::Of(beginArgument));
+    if (!beginMethod.empty() && owner())
+        Methods::Dispatch(*owner(), beginMethod, MethodArg::Of(beginArgument));
 }
 
 void CallMethod::OnStateEnd() {

@@ -16,7 +16,9 @@ namespace engine {
 struct TransformTarget {
     Ref<Transform> target;
     std::string parameter;
-    Transform* Get(const StateGraph& graph) const { return parameter.empty() ? target.Get() : graph.GetTransform(parameter); }
+    Transform* Get(const StateGraph& graph) const {
+        return parameter.empty() ? target.Get() : graph.GetTransform(parameter);
+    }
     static void Describe(Schema<TransformTarget>& s);
 };
 

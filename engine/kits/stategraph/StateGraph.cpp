@@ -26,7 +26,9 @@ struct BehaviourTable {
     std::map<std::string, GraphBehaviours::Factory, std::less<>> byName;
 };
 
-BehaviourTable& Table() { return Context::Current().GetInherited<BehaviourTable>(); }
+BehaviourTable& Table() {
+    return Context::Current().GetInherited<BehaviourTable>();
+}
 
 SceneObject* ResolveFrom(SceneObject* self, const std::string& path) {
     if (!self) return nullptr;
@@ -67,21 +69,28 @@ bool Codec<TransformSlot>::Read(const Json& j, TransformSlot& v, ReadContext& ct
     return true;
 }
 
-void Codec<TransformSlot>::Write(const TransformSlot& v, Json& out, const WriteContext&) { out = v.parameter; }
+void Codec<TransformSlot>::Write(const TransformSlot& v, Json& out, const WriteContext&) {
+    out = v.parameter;
+}
 
 void TransformSlot::Set(StateGraph& graph, Transform* t) const {
     if (!parameter.empty()) graph.SetTransform(parameter, t);
 }
 
-bool GraphBehaviours::IsRegistered(std::string_view name) { return Table().byName.count(name) > 0; }
+bool GraphBehaviours::IsRegistered(std::string_view name) {
+    return Table().byName.count(name) > 0;
+}
 
-std::unique_ptr<GraphBehaviour> GraphBehaviours::Create(std::string_view name, const Json& fields, ReadContext& ctx) {
+std::unique_ptr<GraphBehaviour> GraphBehaviours::Create(std::string_view name, const Json& fields,
+                                                        ReadContext& ctx) {
     auto& table = Table().byName;
     auto it = table.find(name);
     return it == table.end() ? nullptr : it->second(fields, ctx);
 }
 
-void GraphBehaviours::Add(std::string name, Factory factory) { Table().byName[std::move(name)] = std::move(factory); }
+void GraphBehaviours::Add(std::string name, Factory factory) {
+    Table().byName[std::move(name)] = std::move(factory);
+}
 
 // ---------------------------------------------------------------- behaviours
 
@@ -91,11 +100,17 @@ bool GraphBehaviour::Transition(const StateLink& link) {
     return true;
 }
 
-SceneObject* GraphBehaviour::owner() const { return graph_ ? graph_->owner() : nullptr; }
+SceneObject* GraphBehaviour::owner() const {
+    return graph_ ? graph_->owner() : nullptr;
+}
 
-Transform* GraphBehaviour::transform() const { return graph_ ? graph_->transform() : nullptr; }
+Transform* GraphBehaviour::transform() const {
+    return graph_ ? graph_->transform() : nullptr;
+}
 
-GraphAgent* AgentBehaviour::agent() const { return GetComponent<GraphAgent>(); }
+GraphAgent* AgentBehaviour::agent() const {
+    return GetComponent<GraphAgent>();
+}
 
 // ---------------------------------------------------------------- graph
 
@@ -113,7 +128,8 @@ GraphState* StateGraph::FindState(const std::string& name) {
 
 bool StateGraph::HasState(const std::string& name) const {
     if (std::find(states.begin(), states.end(), name) != states.end()) return true;
-    return std::any_of(graphStates_.begin(), graphStates_.end(), [&](const auto& s) { return s->name == name; });
+    return std::any_of(graphStates_.begin(), graphStates_.end(),
+                       [&](const auto& s) { return s->name == name; });
 }
 
 float StateGraph::GetFloat(const std::string& name) const {
@@ -194,7 +210,8 @@ std::vector<std::string> StateGraph::Load(const Json& j, const std::string& file
                 GraphTransition t;
                 t.to = tj["to"].get<std::string>();
                 if (tj.contains("after") && tj["after"].is_number())
-                    t.conditions.push_back({GraphCondition::Kind::After, {}, tj["after"].get<float>(), false, false});
+                    t.conditions.push_back(
+                        {GraphCondition::Kind::After, {}, tj["after"].get<float>(), false, false});
                 if (tj.contains("parameter") && tj["parameter"].is_string()) {
                     GraphCondition c;
                     c.parameter = tj["parameter"].get<std::string>();
@@ -230,7 +247,8 @@ void StateGraph::Awake() {
     std::string why;
     const Json* j = Resources::LoadJson(file, &why);
     if (!j) {
-        Log::Error(file + ": cannot load state graph: " + (why.empty() ? std::string("no such file") : why), owner());
+        Log::Error(file + ": cannot load state graph: " + (why.empty() ? std::string("no such file") : why),
+                   owner());
         return;
     }
     Load(*j, file);
@@ -293,7 +311,8 @@ void StateGraph::Start() {
     hasPending_ = false;
     if (!current_.empty()) return;  // already moved by code
     std::string first = startState;
-    if (first.empty()) first = !graphStates_.empty() ? graphStates_.front()->name : !states.empty() ? states.front() : "";
+    if (first.empty())
+        first = !graphStates_.empty() ? graphStates_.front()->name : !states.empty() ? states.front() : "";
     if (!first.empty()) MoveTo(first);
 }
 
@@ -303,7 +322,8 @@ bool StateGraph::Holds(const GraphTransition& t) const {
                 if (timeInState_ < c.number) return false;
                 break;
             case GraphCondition::Kind::Equals:
-                if (c.isBool ? GetBool(c.parameter) != c.flag : GetFloat(c.parameter) != c.number) return false;
+                if (c.isBool ? GetBool(c.parameter) != c.flag : GetFloat(c.parameter) != c.number)
+                    return false;
                 break;
             case GraphCondition::Kind::Less:
                 if (!(GetFloat(c.parameter) < c.number)) return false;

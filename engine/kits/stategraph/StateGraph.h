@@ -142,7 +142,8 @@ public:
         });
     }
     static bool IsRegistered(std::string_view name);
-    static std::unique_ptr<GraphBehaviour> Create(std::string_view name, const Json& fields, ReadContext& ctx);
+    static std::unique_ptr<GraphBehaviour> Create(std::string_view name, const Json& fields,
+                                                  ReadContext& ctx);
 
 private:
     static void Add(std::string name, Factory factory);
@@ -172,7 +173,7 @@ class StateGraph : public Component {
 public:
     static void Describe(Schema<StateGraph>& s);
 
-    std::string graph;               // asset path of the graph JSON ("graphs/Police"); may be empty
+    std::string graph;                // asset path of the graph JSON ("graphs/Police"); may be empty
     std::vector<std::string> states;  // extra states without behaviours
     std::string startState;           // empty: the graph's, else the first state
 
