@@ -255,13 +255,34 @@ void StateGraph::Awake() {
 }
 
 template <class F>
-void StateGraph::Hooks(GraphState* state, F hook) {
+void StateGraph::Hooks(GraphState* state, size_t count, F hook) {
     if (!state) return;
     ++depth_;
-    for (auto& b : state->behaviours) {
-        hook(*b);
+    for (size_t i = 0; i < count && i < state->behaviours.size(); ++i) {
+        hook(*state->behaviours[i]);
         if (hasPending_) break;  // the state is being left
     }
+    --depth_;
+}
+
+void StateGraph::Begin(GraphState* state) {
+    if (!state) return;
+    state->begun = 0;
+    ++depth_;
+    for (auto& b : state->behaviours) {
+        ++state->begun;
+        b->OnStateBegin();
+        if (hasPending_) break;
+    }
+    --depth_;
+}
+
+void StateGraph::End(GraphState* state) {
+    if (!state) return;
+    const size_t n = state->begun;
+    state->begun = 0;
+    ++depth_;
+    for (size_t i = 0; i < n && i < state->behaviours.size(); ++i) state->behaviours[i]->OnStateEnd();
     --depth_;
 }
 
@@ -289,12 +310,12 @@ void StateGraph::Enter(const std::string& name) {
         Log::Print(name + "ない", owner());
         return;
     }
-    if (!current_.empty()) Hooks(FindState(current_), [](GraphBehaviour& b) { b.OnStateEnd(); });
+    if (!current_.empty()) End(FindState(current_));
     hasPending_ = false;  // a move asked for while ending is dropped: this one wins
     current_ = name;
     timeInState_ = 0;
     onStateChanged(current_);
-    Hooks(FindState(current_), [](GraphBehaviour& b) { b.OnStateBegin(); });
+    Begin(FindState(current_));
 }
 
 bool StateGraph::MoveTo(const std::string& name) {
@@ -307,7 +328,8 @@ bool StateGraph::MoveTo(const std::string& name) {
 }
 
 void StateGraph::Start() {
-    for (auto& st : graphStates_) Hooks(st.get(), [](GraphBehaviour& b) { b.OnGraphStart(); });
+    for (auto& st : graphStates_)
+        Hooks(st.get(), st->behaviours.size(), [](GraphBehaviour& b) { b.OnGraphStart(); });
     hasPending_ = false;
     if (!current_.empty()) return;  // already moved by code
     std::string first = startState;
@@ -340,7 +362,7 @@ void StateGraph::Update() {
     timeInState_ += Time::deltaTime();
     GraphState* state = FindState(current_);
     if (!state) return;
-    Hooks(state, [](GraphBehaviour& b) { b.OnStateUpdate(); });
+    Hooks(state, state->begun, [](GraphBehaviour& b) { b.OnStateUpdate(); });
     if (hasPending_) return RunPending();
     for (const GraphTransition& t : state->transitions)
         if (Holds(t)) {
@@ -351,7 +373,7 @@ void StateGraph::Update() {
 
 void StateGraph::OnDestroy() {
     // The current state's end hooks let behaviours drop what they subscribed to.
-    if (!current_.empty()) Hooks(FindState(current_), [](GraphBehaviour& b) { b.OnStateEnd(); });
+    if (!current_.empty()) End(FindState(current_));
     hasPending_ = false;
     current_.clear();
 }

@@ -167,6 +167,7 @@ struct GraphState {
     std::string name;
     std::vector<std::unique_ptr<GraphBehaviour>> behaviours;
     std::vector<GraphTransition> transitions;
+    size_t begun = 0;  // behaviours whose begin ran this visit: only they update and end
 };
 
 class StateGraph : public Component {
@@ -210,7 +211,9 @@ private:
     void Enter(const std::string& name);
     bool Holds(const GraphTransition& t) const;
     template <class F>
-    void Hooks(GraphState* state, F hook);
+    void Hooks(GraphState* state, size_t count, F hook);
+    void Begin(GraphState* state);
+    void End(GraphState* state);
 
     std::vector<std::unique_ptr<GraphState>> graphStates_;
     std::map<std::string, float> floats_;
