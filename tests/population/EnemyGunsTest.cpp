@@ -123,7 +123,8 @@ TEST_F(EnemyGuns, TheOfficerChasesFiresInRangeAndWalksBackAfterAMinute) {
 
     // The deer walks into the post.
     suspect->transform()->SetPosition({20, 0, 10});
-    SceneObject::Find("Post")->GetComponent<PolicePostTrigger>()->OnTriggerEnter(*suspect->GetComponent<engine::Collider>());
+    SceneObject::Find("Post")->GetComponent<PolicePostTrigger>()->OnTriggerEnter(
+        *suspect->GetComponent<engine::Collider>());
     EXPECT_EQ(police->state, Police::State::Attack);
     t.Step();
     EXPECT_TRUE(emitter->isFire);  // exactly 10 away: in range (the agent is off any mesh and stays)

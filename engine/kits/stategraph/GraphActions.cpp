@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kArrivalSlack = 0.25f;
+}  // namespace
+
 void TransformTarget::Describe(Schema<TransformTarget>& s) {
     s.Field("target", &TransformTarget::target);
     s.Field("parameter", &TransformTarget::parameter);
@@ -59,7 +63,11 @@ void AgentMoveToTarget::OnStateUpdate() {
         last_ = p;
         a->SetDestination(p);
     }
-    if (Vector3::Distance(transform()->position(), p) <= stoppingDistance) Transition(_Arrived);
+    // Measured over the ground: the target's point may sit above the agent's feet, and the
+    // agent itself halts at the stopping distance, so a little slack lets it count as there.
+    Vector3 d = p - transform()->position();
+    d.y = 0;
+    if (d.Magnitude() <= stoppingDistance + kArrivalSlack) Transition(_Arrived);
 }
 
 void AgentMoveToTarget::OnStateEnd() {

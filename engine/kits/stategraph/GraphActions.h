@@ -32,7 +32,8 @@ public:
     void OnStateUpdate() override;
 };
 
-// Walks the agent to the target, following it while it moves; `_Arrived` within `stoppingDistance`.
+// Walks the agent to the target, following it while it moves; `_Arrived` once it stands within
+// `stoppingDistance` of it over the ground.
 class AgentMoveToTarget : public AgentBehaviour {
 public:
     static void Describe(Schema<AgentMoveToTarget>& s);
