@@ -60,7 +60,7 @@ TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollo
     };
 
     until(2);
-    far = SceneObject::Find("Police 2");
+    far = SceneObject::Find("Patrol Police");
     ASSERT_NE(far, nullptr);
     Police* officer = SceneObject::Find("Police Officer")->GetComponent<Police>();
     ASSERT_NE(officer, nullptr);
@@ -71,14 +71,14 @@ TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollo
 
     float nearest = startGap;
     bool officerFired = false;
-    for (uint64_t f = 90; f <= 450; f += 10) {
+    for (uint64_t f = 90; f <= 1100; f += 10) {
         until(f);
         nearest =
             std::min(nearest, Vector3::Distance(far->transform()->position(), VorrelManager::DPosition()));
         for (auto& g : officer->guns) officerFired |= g && g->isFire;
-        if (f == 150 || f == 350) capture("police-chase-" + std::to_string(f));
+        if (f == 150 || f == 900) capture("police-chase-" + std::to_string(f));
     }
-    EXPECT_LT(nearest, 2.5f);  // came up to the deer from 18 away
+    EXPECT_LT(nearest, 2.5f);  // came up to the deer from more than 30 away
     for (const char* s : {"Chase", "Attack", "Shoot"}) EXPECT_TRUE(visited.count(s)) << s;
     EXPECT_LT(deer->DeerHP, hp);
     EXPECT_EQ(officer->state, Police::State::Attack);  // the deer walked into its post
