@@ -10,7 +10,7 @@ class ThrillManager : public SingletonComponent<ThrillManager> {
 public:
     // The current level; E (the calm start) when the scene has no thrill manager.
     static DisasterLevel CurrentLevel();
-    // Fills the meter; nothing while the meter is still to come.
+    // Fills the meter; nothing while the meter is still to come (manager missing).
     static void AddThrill(float thrill);
 
     DisasterLevel CurrentDisasterLV = DisasterLevel::E;

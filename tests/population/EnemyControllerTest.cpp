@@ -3,6 +3,7 @@
 // leaves, and the damage chain through a hit box.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -12,12 +13,14 @@
 #include "engine/kits/puppet/PuppetMaster.h"
 #include "engine/kits/stategraph/StateGraph.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
 #include "flow/EraManager.h"
 #include "population/EnemyAgentController.h"
+#include "population/EnemyBlowOff.h"
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 #include "population/EnemyHitCollider.h"
@@ -161,6 +164,17 @@ TEST_F(Enemies, ATumbleBlowsTheBodyOffThenItGetsUpWhereItLiesOnTheMesh) {
     (void)body;
 }
 
+TEST_F(Enemies, ABlowOffWithNoDirectionGoesStraightUp) {
+    enemy_->BeRagdoll();
+    enemy_->BlowOff(Vector3::Zero());
+    t_.Step();
+    const Vector3 v = pelvis_->GetComponent<engine::Rigidbody>()->velocity();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    EXPECT_NEAR(v.x, 0, 0.5f);
+    EXPECT_NEAR(v.z, 0, 0.5f);
+    EXPECT_GT(v.y, 10);  // FORCE_MEDIUM (15) up, less a step of gravity and contact
+}
+
 TEST_F(Enemies, NoGetUpWithoutAReviveDelayWhileGrabbedOrOnceDead) {
     struct Case {
         const char* name;
@@ -273,6 +287,42 @@ TEST_F(Enemies, AModeChangeSetsTheAgentsModeAndMovesTheGraph) {
     EXPECT_EQ(graph_->currentState(), "Idle");
     EXPECT_FALSE(graph_->MoveTo("Nowhere"));
     EXPECT_TRUE(t_.Logged("Nowhereない"));
+}
+
+TEST_F(Enemies, ACarBlowsTheEnemyOffAtMostOncePerInvincibleTime) {
+    SceneObject* sensor = SceneObject::Create("Car Sensor");
+    sensor->transform()->SetParent(enemy_->transform(), false);
+    sensor->AddComponent<EnemyHitBox>();
+    auto* blowOff = sensor->AddComponent<EnemyBlowOff>();
+    t_.Step();  // started: it has taken its hit box's controller
+    ASSERT_EQ(blowOff->enemyController.Get(), enemy_);
+    enemy_->waitToRevive = 0;
+    blowOff->blowOff({0, 0, 0});
+    t_.Step(30);
+    blowOff->blowOff({0, 0, 0});  // half a second later: ignored
+    EXPECT_EQ(t_.CountLogged("BeRagdoll!!"), 1);
+    t_.Step(31);
+    blowOff->blowOff({0, 0, 0});
+    EXPECT_EQ(t_.CountLogged("BeRagdoll!!"), 2);
+}
+
+TEST_F(Enemies, AnAttackColliderTriesEachObjectOncePerWindow) {
+    SceneObject* fist = SceneObject::Create("Fist");
+    fist->AddComponent<engine::CapsuleCollider>();
+    auto* attack = fist->AddComponent<EnemyHitCollider>();
+    attack->attackIndex = 0;
+    t_.Step();
+    engine::Collider* wall = SceneObject::Find("Floor")->GetComponent<engine::Collider>();
+    attack->OnTriggerEnter(*wall);
+    attack->OnTriggerEnter(*wall);
+    EXPECT_EQ(attack->AttackedObjects.size(), 1u);
+    attack->Enable();  // a new window forgets what the last one hit
+    EXPECT_TRUE(attack->AttackedObjects.empty());
+    EXPECT_TRUE(attack->Capsule()->enabled());
+    attack->OnTriggerEnter(*wall);
+    attack->Disable();
+    EXPECT_TRUE(attack->AttackedObjects.empty());
+    EXPECT_FALSE(attack->Capsule()->enabled());
 }
 
 TEST(HitMaterialChanger, StepsRoundItsListAndAnEmptyListChangesNothing) {
