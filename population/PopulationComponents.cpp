@@ -5,10 +5,10 @@
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
 #include "population/EnemyController.h"
-#include "population/EnemyHitBox.h"
-#include "population/EnemyHitCollider.h"
 #include "population/EnemyGraphBehaviours.h"
 #include "population/EnemyGuns.h"
+#include "population/EnemyHitBox.h"
+#include "population/EnemyHitCollider.h"
 #include "population/Fighter.h"
 #include "population/Police.h"
 
