@@ -20,8 +20,10 @@
 #include "player/VorrelManager.h"
 #include "player/equipment/ItemDropManager.h"
 #include "player/humanform/DHuman.h"
+#include "population/EnemyCivil.h"
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
+#include "population/EnemyManager.h"
 #include "publisher/AdManager.h"
 #include "ui/TouchButtonManager.h"
 
@@ -82,8 +84,8 @@ float DEnemyChecker::RemainTime() const {
     return waitTime - static_cast<float>(engine::Time::time() - lastEnemyInTime);
 }
 
-bool DEnemyChecker::IsPoliceEnemy(const EnemyController&) {
-    return false;
+bool DEnemyChecker::IsPoliceEnemy(const EnemyController& enemy) {
+    return EnemyManager::IsPolice(enemy.enemyType);
 }
 
 void DEnemyChecker::Listen(bool on) {
@@ -157,9 +159,14 @@ void DCivilChecker::UpdateMe() {
     if (TimeScaleManager::TimeScale() == 0) return;
     VorrelManager* hub = VorrelManager::Instance();
     DHuman* human = hub ? hub->DHumanScript.Get() : nullptr;
-    // The friends' greet and dance wait for the civilians' own minds.
-    if (human && InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) human->Greet();
-    if (human && InputUtility::GetKeyDown(engine::KeyCode::RightArrow)) human->Dance();
+    if (InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) {
+        if (human) human->Greet();
+        FriendsTo(AgentMode::Greet);
+    }
+    if (InputUtility::GetKeyDown(engine::KeyCode::RightArrow)) {
+        if (human) human->Dance();
+        FriendsTo(AgentMode::Dance);
+    }
 
     const bool hit = RayCheck();
     if (!hit || (enemyController && enemyController->HP <= 0)) {
@@ -168,7 +175,8 @@ void DCivilChecker::UpdateMe() {
     }
     engine::SceneObject* object = Hit.gameObject.Get();
     if (!object || object->tag() != ConstantScriptable::Tag_Civil) return;
-    EnemyController* enemy = object->GetComponentInParent<EnemyController>();
+    EnemyCivil* civil = object->GetComponentInParent<EnemyCivil>();
+    EnemyController* enemy = civil ? civil->EnemyControllerScript() : nullptr;
     if (!enemy) return;
     if (enemy != enemyController.Get()) {
         if (enemy->HP <= 0) {
@@ -184,19 +192,30 @@ void DCivilChecker::UpdateMe() {
 void DCivilChecker::CivilInput() {
     EnemyController* enemy = enemyController.Get();
     if (!enemy) return;
-    // The civilian's answers (its greeting voice, following, dancing) come with the civilians.
-    if (InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) SoundManager::PlaySound_PitchRandom(6, 50);
+    // The TV man's channel voice comes with the special enemies.
+    if (InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) {
+        SoundManager::PlaySound_PitchRandom(6, 50);
+        enemy->ModeChange(AgentMode::Greet);
+    }
     if (InputUtility::GetKeyDown(engine::KeyCode::UpArrow)) {
         auto it =
             std::find_if(Friends.begin(), Friends.end(), [enemy](const auto& f) { return f.Get() == enemy; });
         if (it != Friends.end()) {
             SoundManager::PlaySound(8);
             Friends.erase(it);
+            enemy->ModeChange(AgentMode::Escape);
         } else {
             SoundManager::PlaySound(3);
             Friends.emplace_back(enemy);
+            enemy->ModeChange(AgentMode::Follow);
         }
     }
+    if (InputUtility::GetKeyDown(engine::KeyCode::RightArrow)) enemy->ModeChange(AgentMode::Dance);
+}
+
+void DCivilChecker::FriendsTo(AgentMode mode) {
+    for (const engine::Ref<EnemyController>& f : Friends)
+        if (EnemyController* e = f.Get()) e->ModeChange(mode);
 }
 
 // ---- minimap ----

@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "framework/Enums.h"
 #include "framework/UpdateFromEx.h"
 #include "player/RayController.h"
 
@@ -81,6 +82,7 @@ public:
 private:
     void Forget();
     void CivilInput();
+    void FriendsTo(AgentMode mode);  // every friend still alive
 };
 
 class DeerMapPosition : public UpdateFromEx {

@@ -8,10 +8,14 @@
 #include "population/BossDogGate.h"
 #include "population/EnemyController.h"
 #include "population/EnemyEditorManager.h"
+#include "population/EnemyGraphBehaviours.h"
+#include "population/EnemyGuns.h"
 #include "population/EnemyHitBox.h"
 #include "population/FireVictim.h"
 #include "population/EnemyHitCollider.h"
 #include "population/EnemyManager.h"
+#include "population/Fighter.h"
+#include "population/Police.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
@@ -35,4 +39,8 @@ void RegisterPopulationComponents() {
     engine::Methods::Register<EnemyEditorManager>("PanelClose", &EnemyEditorManager::PanelClose);
     engine::Methods::Register<EnemyEditorManager>("Reset", &EnemyEditorManager::Reset);
     engine::Methods::Register<EnemyCountChanger>("ValueChanged", &EnemyCountChanger::ValueChanged);
+    RegisterFighterComponents();
+    RegisterEnemyGraphBehaviours();
+    RegisterEnemyGunComponents();
+    RegisterPoliceComponents();
 }

@@ -10,6 +10,7 @@
 #include "flow/EraManager.h"
 #include "player/VorrelManager.h"
 #include "player/humanform/Grabbable.h"
+#include "population/Fighter.h"
 #include "ui/TouchButtonManager.h"
 
 using engine::Vector3;

@@ -19,12 +19,7 @@ class Rigidbody;
 class SceneObject;
 }  // namespace engine
 
-// The figure's attack-collider switch; the game's fighter does not exist yet.
-class Fighter {
-public:
-    virtual ~Fighter() = default;
-    virtual void OnHitEventEnd() {}
-};
+class Fighter;  // the figure's hit window (population/Fighter.h)
 
 class DGrabChecker : public UpdateFromExSerialized {
 public:
