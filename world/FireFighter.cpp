@@ -1,6 +1,8 @@
 #include "world/FireFighter.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 
 using engine::Vector3;
 
@@ -16,9 +18,36 @@ void FireFighter::SetNavigation(std::unique_ptr<FireFighterNav> nav) {
     if (nav_) nav_->SetEnabled(state != State::Wait);
 }
 
+namespace {
+
+// The fighter's walking on the navigation mesh, through the agent on its own object.
+class AgentNavigation : public FireFighterNav {
+public:
+    explicit AgentNavigation(engine::NavMeshAgent* agent) : agent_(agent) {}
+    bool isOnNavMesh() const override { return agent_ && agent_->isOnNavMesh(); }
+    void SetDestination(engine::Vector3 position) override {
+        if (agent_) agent_->SetDestination(position);
+    }
+    float stoppingDistance() const override { return agent_ ? agent_->stoppingDistance : 0; }
+    void SetEnabled(bool enabled) override {
+        if (agent_) agent_->SetEnabled(enabled);
+    }
+
+private:
+    engine::Ref<engine::NavMeshAgent> agent_;
+};
+
+}  // namespace
+
 void FireFighter::Start() {
+    if (!nav_)
+        if (auto* agent = GetComponent<engine::NavMeshAgent>())
+            nav_ = std::make_unique<AgentNavigation>(agent);
     state = State::Wait;
     initialPosition = transform()->position();
+    // Home is where the agent can stand again: the nearest point of the mesh.
+    engine::NavMeshHit home;
+    if (nav_ && engine::NavMesh::SamplePosition(initialPosition, home, 3)) initialPosition = home.position;
     if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
     if (nav_) nav_->SetEnabled(false);
     if (aimSolver) aimSolver->SetEnabled(false);

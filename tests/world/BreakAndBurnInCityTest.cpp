@@ -7,6 +7,7 @@
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -137,14 +138,19 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     EXPECT_EQ(fighter->state, FireFighter::State::Attack);
     EXPECT_TRUE(fighter->water->isPlaying());
     capture("fire");
+    const Vector3 home = fighter->initialPosition;
+    float walked = 0;  // farthest from home, on the navigation mesh toward the fire
     for (int i = 0; i < 240 && fire; ++i) {
         t.Step();
+        walked = std::max(walked, Vector3::Distance(fighter->transform()->position(), home));
         if (i == 20) capture("spraying");
     }
     EXPECT_FALSE(fire) << "the fire is out";
     EXPECT_TRUE(fires->Fires().empty());
-    t.Step(2);
-    EXPECT_EQ(fighter->state, FireFighter::State::Wait);
+    EXPECT_GT(walked, 1.0f);
+    for (int i = 0; i < 600 && fighter->state != FireFighter::State::Wait; ++i) t.Step();
+    EXPECT_EQ(fighter->state, FireFighter::State::Wait) << "walked home";
+    EXPECT_LT(Vector3::Distance(fighter->transform()->position(), home), 2.5f);
     EXPECT_FALSE(fighter->water->isPlaying());
     capture("fire-out");
     t.Step();

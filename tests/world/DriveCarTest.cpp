@@ -37,6 +37,9 @@ TEST(DriveCarInCity, MountDriveCrashGetOffAndTheCarIsParkedAgain) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
     TestHost t(Config(shots));
     ASSERT_TRUE(t.StartFromBuildList());
+    // The police up the street chase the deer into the car's way; this run is about the car.
+    for (const char* police : {"Police Patrol", "Police Post"})
+        if (engine::SceneObject* p = engine::SceneObject::Find(police)) p->SetActive(false);
     const engine::Json* script = engine::Resources::LoadJson("drive-car.json");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> errors;
