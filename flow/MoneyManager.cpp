@@ -63,11 +63,10 @@ void MoneyManager::Show(int amount) {
 
 void MoneyManager::EffectMoney(engine::Vector3 position) {
     MoneyManager* m = instance.Get();
-    engine::Transform* effect = m ? m->moneyEffect.Get() : nullptr;
+    engine::ParticleSystem* effect = m ? m->moneyEffect.Get() : nullptr;
     if (!effect) return;
-    effect->SetPosition(position);
-    effect->owner()->SetActive(false);
-    effect->owner()->SetActive(true);
+    effect->transform()->SetPosition(position);
+    effect->Play();
 }
 
 void MoneyManager::SpawnMoney(int price, engine::Vector3 posiiton) {

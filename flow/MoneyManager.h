@@ -6,12 +6,14 @@
 // Money is one coin: the deer's item collider calls GetMoney when it touches it.
 #pragma once
 
+
 #include <string>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/data/Schema.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "framework/UpdateFromEx.h"
 
@@ -34,9 +36,7 @@ public:
 
     engine::Ref<engine::Text> moneyDisplay;
     engine::Ref<engine::Transform> moneyIcon;
-    // The burst shown where a coin was taken. The engine has no particles: a placeholder
-    // object moved there and shown again.
-    engine::Ref<engine::Transform> moneyEffect;
+    engine::Ref<engine::ParticleSystem> moneyEffect;  // the burst where a coin is taken
     engine::AudioClipPtr sound;
     std::string moneyTemplate = "Prefabs/Money";  // one coin
     int money = 0;

@@ -1,5 +1,5 @@
-// Money: a coin taken adds its price and disappears; the shown amount runs up to the real one;
-// SpawnMoney splits a sum into coins of at most 100.
+// Money: a coin taken adds its price and disappears, and the shown amount runs up to the real one;
+// its burst plays where it was; SpawnMoney splits a sum into coins of at most 100.
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
@@ -10,7 +10,9 @@ namespace {
 
 const char* kMoney = R"({"objects": [
     {"name": "UpdateManager", "components": [{"type": "UpdateManager"}]},
-    {"name": "MoneyManager", "components": [{"type": "MoneyManager"}]},
+    {"name": "MoneyManager", "components": [{"type": "MoneyManager", "fields": {"moneyEffect": "Burst"}}],
+     "children": [{"name": "Burst", "components": [{"type": "ParticleSystem", "fields": {
+        "playOnAwake": false, "looping": false, "rateOverTime": 0, "burstCount": 5}}]}]},
     {"name": "Coin", "transform": {"position": [3, 0, 4]}, "components": [{"type": "Money", "fields": {"price": 250}}]}]})";
 
 TEST(Money, ACoinTakenCountsUpByTensThenOnes) {
@@ -24,6 +26,9 @@ TEST(Money, ACoinTakenCountsUpByTensThenOnes) {
     coin->GetMoney();
     coin->GetMoney();  // a second touch in the same frame takes nothing more
     EXPECT_EQ(m->Money(), 250);
+    ASSERT_NE(m->moneyEffect.Get(), nullptr);
+    EXPECT_TRUE(m->moneyEffect->isPlaying()) << "the burst plays where the coin was";
+    EXPECT_EQ(m->moneyEffect->transform()->position(), (engine::Vector3{3, 0, 4}));
     std::vector<int> shown;
     for (int i = 0; i < 40; ++i) {
         t.Step();

@@ -224,6 +224,10 @@ def coin_object(name, pos, price):
     ], children=[obj("Mesh", rot=(90, 0, 0), scale=(0.6, 0.06, 0.6), components=mesh("Cylinder", "TitleGold"))])
 
 
+# A coin's burst of gold where it was taken.
+MONEY_BURST = {"playOnAwake": False, "looping": False, "duration": 0.5, "rateOverTime": 0, "burstCount": 24, "maxParticles": 24, "startLifetime": 0.6, "startSpeed": 4, "startSize": 0.15, "startColor": [1, 0.85, 0.2, 1], "endColor": [1, 0.75, 0.1, 0], "gravityModifier": 1, "coneAngle": 40, "simulationSpace": "World"}
+
+
 def progression_objects(era, initial_hour):
     """The objects that follow "EraManager" in a city scene."""
     return [
@@ -232,8 +236,9 @@ def progression_objects(era, initial_hour):
             "scheduler": [{"name": "Morning", "hour": 9, "minute": 0, "callMethod": []},
                           {"name": "Noon", "hour": 12, "minute": 0, "callMethod": []}]}}]),
         obj("MoneyManager", components=[{"type": "MoneyManager", "fields": {
-            "moneyDisplay": "/HUD/Money/Label", "moneyIcon": "/HUD/Money/Icon", "sound": "sounds/se_036.wav",
-            "moneyTemplate": "Prefabs/Money"}}]),
+            "moneyDisplay": "/HUD/Money/Label", "moneyIcon": "/HUD/Money/Icon", "moneyEffect": "/MoneyManager/Money Effect",
+            "sound": "sounds/se_036.wav", "moneyTemplate": "Prefabs/Money"}}],
+            children=[obj("Money Effect", rot=(-90, 0, 0), components=[{"type": "ParticleSystem", "fields": MONEY_BURST}])]),
         zone_manager(),
         key_manager(),
         obj("Zones", children=zone_objects("ZoneMarker")),
