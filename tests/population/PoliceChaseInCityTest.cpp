@@ -18,7 +18,9 @@
 #include "engine/input/InputModule.h"
 #include "engine/kits/stategraph/StateGraph.h"
 #include "engine/render/RenderModule.h"
+#include "engine/save/SaveFile.h"
 #include "engine/time/Time.h"
+#include "framework/SaveKeyUtility.h"
 #include "player/DStatus.h"
 #include "player/VorrelManager.h"
 #include "population/EnemyAgentController.h"
@@ -40,6 +42,9 @@ engine::HostConfig Config(const char* shots) {
 TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollowTheirModes) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
     TestHost t(Config(shots));
+    // A returning player: the first-play cut-scene would hold the city still for its first
+    // frames while the scripted walk runs on, and put the deer in the traffic's way elsewhere.
+    engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
     ASSERT_TRUE(t.StartFromBuildList());
     const engine::Json* script = engine::Resources::LoadJson("police-chase.json");
     ASSERT_NE(script, nullptr);
