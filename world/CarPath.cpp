@@ -327,13 +327,7 @@ void CarPath::Describe(engine::Schema<CarPath>& s) {
     DescribeBase(s);
 }
 
-void CarPath::Awake() {
-    UpdateOrder(4);  // a bucket nobody walks: the follower is a routine
-}
-
-void CarPath::Start() {
-    RotationSpeed = 10;
-    running_ = true;
+bool CarPathBase::PreparePath() {
     if (NodesProperties.empty()) FillProperties();
     bool any = false;
     const float mean = MeanSpeed(any);
@@ -344,10 +338,19 @@ void CarPath::Start() {
     }
     CheckNodes();
     BuildPoints();
-    if (order_.size() > 1)
-        follower_ = StartRoutine(Following());
-    else
-        engine::Log::Print("Too few nodes to follow", this);
+    if (order_.size() > 1) return true;
+    engine::Log::Print("Too few nodes to follow", this);
+    return false;
+}
+
+void CarPath::Awake() {
+    UpdateOrder(4);  // a bucket nobody walks: the follower is a routine
+}
+
+void CarPath::Start() {
+    RotationSpeed = 10;
+    running_ = true;
+    if (PreparePath()) follower_ = StartRoutine(Following());
 }
 
 void CarPath::Stop() {
@@ -404,20 +407,7 @@ void CarPathBackup::Describe(engine::Schema<CarPathBackup>& s) {
 }
 
 void CarPathBackup::Start() {
-    if (NodesProperties.empty()) FillProperties();
-    bool any = false;
-    const float mean = MeanSpeed(any);
-    if (any) {
-        const SpeedClass c = CarPathSpeedClass(mean, {NodeThreshold, RotationSpeed}, false);
-        NodeThreshold = c.nodeThreshold;
-        RotationSpeed = c.rotationSpeed;
-    }
-    CheckNodes();
-    BuildPoints();
-    if (order_.size() > 1)
-        StartRoutine(Following());
-    else
-        engine::Log::Print("Too few nodes to follow", this);
+    if (PreparePath()) StartRoutine(Following());
 }
 
 engine::Routine CarPathBackup::Following() {

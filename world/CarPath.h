@@ -107,6 +107,8 @@ protected:
     float MeanSpeed(bool& any) const;
     void CheckNodes();
     void BuildPoints();
+    // Properties, speed class, node checks and curve points; false (logged) with too few nodes.
+    bool PreparePath();
     engine::Vector3 LegEnd(const NodeScript& n) const;  // the node's last point in driving order
     float RampT(size_t counter) const;
     // One frame of a stop or start ramp on the node being driven: Running while its speed is
