@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/SaveFile.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "flow/EraManager.h"
 #include "flow/TimeScaleManager.h"
@@ -140,8 +141,8 @@ int EnemyCountChanger::Parse(const std::string& s, EnemyType type) {
     return int(std::clamp<long long>(v, 0, MaxCount(type)));
 }
 
-engine::Text* EnemyCountChanger::inputField() {
-    if (!_inputField) _inputField = GetComponent<engine::Text>();
+engine::InputField* EnemyCountChanger::inputField() {
+    if (!_inputField) _inputField = GetComponent<engine::InputField>();
     return _inputField.Get();
 }
 
@@ -169,7 +170,7 @@ void EnemyCountChanger::ValueChanged(std::string s) {
 }
 
 void EnemyCountChanger::SetValueText(int value) {
-    if (engine::Text* t = inputField()) t->SetText(std::to_string(value));
+    if (engine::InputField* f = inputField()) f->SetText(std::to_string(value));
 }
 
 // ---- the HUD counter ----

@@ -18,6 +18,7 @@
 #include "framework/UpdateFromEx.h"
 
 namespace engine {
+class InputField;
 class Text;
 }
 class EnemyCountChanger;
@@ -78,7 +79,7 @@ public:
     static int MaxCount(EnemyType type);                     // Sheep 99, Car_Panda 50, Rabbit 20, others 10
     static int Parse(const std::string& s, EnemyType type);  // clamped; 0 when not a whole number
 
-    engine::Text* inputField();  // the text on this object, found once
+    engine::InputField* inputField();  // the input field on this object, found once
     void Setup();
     void ValueChanged(std::string s);
     void SetValueText(int value);
@@ -86,7 +87,7 @@ public:
     void OnEnable() override;
 
 private:
-    engine::Ref<engine::Text> _inputField;
+    engine::Ref<engine::InputField> _inputField;
 };
 
 class EnemyCounter : public UpdateFromEx {

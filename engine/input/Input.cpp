@@ -49,6 +49,8 @@ struct State {
     std::vector<TouchSlot> touches;
     std::vector<InputAxis> axes;
     std::set<std::string, std::less<>> reported;
+    std::string typed;  // this frame's inputString
+    bool textInput = false;
     Event<int> connected, disconnected;
 };
 
@@ -328,6 +330,8 @@ void Input::Reset() {
     s.pads = {};
     s.touches.clear();
     s.reported.clear();
+    s.typed.clear();
+    s.textInput = false;
     s.connected.Clear();
     s.disconnected.Clear();
     s.axes = std::move(axes);
@@ -341,6 +345,7 @@ void Input::BeginFrame() {
     for (auto& p : s.pads)
         for (auto& b : p.buttons) b.down = b.up = false;
     s.mouseDelta = s.scroll = {};
+    s.typed.clear();  // keeps its buffer: a frame without typing allocates nothing
     // Ended touches leave; the rest are stationary until they move.
     std::erase_if(s.touches, [](const TouchSlot& t) { return !t.active || t.touch.phase == TouchPhase::Ended; });
     for (auto& t : s.touches) {
@@ -352,8 +357,18 @@ void Input::BeginFrame() {
 void Input::SetKey(KeyCode key, bool down) {
     int k = static_cast<int>(key);
     if (k <= 0 || k >= kKeys || IsPadKey(key)) return;
-    S().keys[k].Set(down);
+    Flags& f = S().keys[k];
+    const bool pressed = down && !f.held;
+    f.Set(down);
+    // Text fields read edits from the typed text, so the order of typing and deleting holds.
+    if (pressed && key == KeyCode::Backspace) S().typed += '\b';
+    if (pressed && (key == KeyCode::Return || key == KeyCode::KeypadEnter)) S().typed += '\n';
 }
+
+void Input::AddInputString(std::string_view utf8) { S().typed.append(utf8); }
+const std::string& Input::inputString() { return S().typed; }
+void Input::SetTextInputActive(bool on) { S().textInput = on; }
+bool Input::textInputActive() { return S().textInput; }
 
 void Input::SetMousePosition(Vector2 p) {
     State& s = S();

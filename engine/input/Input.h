@@ -98,6 +98,14 @@ public:
     static bool GetButtonUp(std::string_view name);
     static bool HasAxis(std::string_view name);
 
+    // The text typed this frame (UTF-8) as it came: characters, "\b" for each backspace and
+    // "\n" for each return or enter, in order. Text fields read it; held keys repeat on devices.
+    static const std::string& inputString();
+    // Whether a text field is taking typed text; the module asks the device for text while it is
+    // (on a phone that raises the on-screen keyboard).
+    static void SetTextInputActive(bool on);
+    static bool textInputActive();
+
     static int touchCount();
     static Touch GetTouch(int index);  // a default touch when out of range
 
@@ -129,6 +137,8 @@ public:
     static void SetMousePosition(Vector2 p);  // moves the mouse, adding to the delta
     static void AddMouseDelta(Vector2 d);     // relative motion (locked cursor)
     static void AddScroll(Vector2 notches);
+    static void AddInputString(std::string_view utf8);  // typed text (a press of backspace or
+                                                        // return adds its own mark through SetKey)
     static void ConnectPad(int pad, bool connected, std::string name = "Gamepad");
     static void SetPadButton(int pad, GamepadButton b, bool down);
     static void SetPadAxis(int pad, GamepadAxis a, float value);

@@ -116,8 +116,9 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
         else if (device == "mouse") ev.device = InputEvent::Device::Mouse;
         else if (device == "pad") ev.device = InputEvent::Device::Pad;
         else if (device == "touch") ev.device = InputEvent::Device::Touch;
+        else if (device == "text") ev.device = InputEvent::Device::Text;
         else {
-            bad("\"device\" must be keyboard, mouse, pad or touch");
+            bad("\"device\" must be keyboard, mouse, pad, touch or text");
             continue;
         }
         if (e.contains("control") && e["control"].is_string()) ev.control = e["control"].get<std::string>();
@@ -153,6 +154,7 @@ std::vector<InputEvent> InputScript::Parse(const Json& j, const std::string& fil
                 known = !ev.control.empty() && ev.control.find_first_not_of("0123456789") == std::string::npos &&
                         ev.control.size() < 9;
                 break;
+            case InputEvent::Device::Text: known = !ev.control.empty(); break;
         }
         if (!known) {
             bad("unknown control \"" + ev.control + "\" for " + device);
@@ -213,6 +215,7 @@ bool InputScript::Apply(const InputEvent& e) {
             return false;
         }
         case InputEvent::Device::Touch: Input::SetTouch(std::stoi(e.control), {e.x, e.y}, e.value != 0, e.value); return true;
+        case InputEvent::Device::Text: Input::AddInputString(e.control); return true;
     }
     return false;
 }
@@ -224,6 +227,7 @@ struct InputModule::Sdl {
     SDL_JoystickID ids[Input::kMaxPads] = {-1, -1, -1, -1};
     CursorLockMode appliedLock = CursorLockMode::None;
     bool appliedVisible = true;
+    bool appliedTextInput = true;  // SDL starts with text input on where there is a keyboard
 
     int SlotOf(SDL_JoystickID id) const {
         for (int i = 0; i < Input::kMaxPads; ++i)
@@ -326,7 +330,9 @@ void InputModule::PollDevices() {
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!ev.key.repeat) Input::SetKey(FromSdl(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+                else if (ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_BACKSPACE) Input::AddInputString("\b");
                 break;
+            case SDL_TEXTINPUT: Input::AddInputString(ev.text.text); break;
             case SDL_MOUSEMOTION:
                 // SDL mirrors touches as a mouse; they already arrive as fingers, and a mirrored
                 // click would also press the mouse bindings (a tap on a touch button attacking).
@@ -388,6 +394,11 @@ void InputModule::PollDevices() {
         SDL_SetRelativeMouseMode(sdl_->appliedLock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
         if (SDL_Window* w = SDL_GL_GetCurrentWindow())
             SDL_SetWindowGrab(w, sdl_->appliedLock != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
+    }
+    if (Input::textInputActive() != sdl_->appliedTextInput) {
+        sdl_->appliedTextInput = Input::textInputActive();
+        if (sdl_->appliedTextInput) SDL_StartTextInput();
+        else SDL_StopTextInput();
     }
     if (Cursor::visible() != sdl_->appliedVisible) {
         sdl_->appliedVisible = Cursor::visible();

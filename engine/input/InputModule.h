@@ -16,7 +16,8 @@
 // mouse ("0".."4" or "left", "right", "middle" buttons; "x", "y" position in pixels; "dx",
 // "dy" movement; "wheel" notches), pad ("pad" 0..3, default 0, connected on first use; button
 // names "a", "b", ..., axis names "leftx", ..., or "connected" 1/0), touch (control is the
-// finger id; value above 0 down or moved to x, y, with that pressure up to 1; 0 lifted).
+// finger id; value above 0 down or moved to x, y, with that pressure up to 1; 0 lifted), text
+// (control is the text typed, as from the keyboard's text input; "value" is not read).
 // Frame numbers count from 1 (Time::frameCount). A wrong entry is reported with its index and skipped.
 #pragma once
 
@@ -31,7 +32,7 @@ namespace engine {
 
 struct InputEvent {
     uint64_t frame = 1;
-    enum class Device { Keyboard, Mouse, Pad, Touch } device = Device::Keyboard;
+    enum class Device { Keyboard, Mouse, Pad, Touch, Text } device = Device::Keyboard;
     std::string control;
     float value = 0;
     int pad = 0;

@@ -58,11 +58,13 @@ void Selectable::RefreshTint() {
         g->SetTint({1, 1, 1, 1});
         return;
     }
-    Color c = !IsInteractable() ? colors.disabledColor
-              : pressed_        ? colors.pressedColor
-              : hovered_        ? colors.highlightedColor
-              : EventSystem::currentSelectedGameObject() == owner() ? colors.selectedColor
-                                                                     : colors.normalColor;
+    const bool selected = EventSystem::currentSelectedGameObject() == owner();
+    Color c = !IsInteractable()                 ? colors.disabledColor
+              : selected && SelectedTintFirst() ? colors.selectedColor
+              : pressed_                        ? colors.pressedColor
+              : hovered_                        ? colors.highlightedColor
+              : selected                        ? colors.selectedColor
+                                                : colors.normalColor;
     g->SetTint(Mul(c, colors.colorMultiplier));
 }
 

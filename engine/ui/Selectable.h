@@ -67,6 +67,10 @@ public:
 
     static const std::vector<Selectable*>& allSelectables();
 
+protected:
+    // Whether the selected tint wins over hover and press (a field being typed into).
+    virtual bool SelectedTintFirst() const { return false; }
+
 private:
     bool hovered_ = false;
     bool pressed_ = false;

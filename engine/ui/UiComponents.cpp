@@ -1,6 +1,7 @@
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TouchControls.h"
@@ -25,6 +26,7 @@ void RegisterUiComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<TouchToggle>(registry, "TouchToggle");
     ComponentRegistry::Register<Scrollbar>(registry, "Scrollbar");
     ComponentRegistry::Register<Dropdown>(registry, "Dropdown");
+    ComponentRegistry::Register<InputField>(registry, "InputField");
     ComponentRegistry::Register<HpBar>(registry, "HpBar");
     ComponentRegistry::Register<FollowTarget>(registry, "FollowTarget");
     ComponentRegistry::Register<DamageNumberLayer>(registry, "DamageNumberLayer");
@@ -37,6 +39,9 @@ void RegisterUiComponents(TypeRegistry& registry) {
     Methods::Register<Dropdown>("SetValue", &Dropdown::SetValue);
     Methods::Register<Dropdown>("Show", &Dropdown::Show);
     Methods::Register<Dropdown>("Hide", &Dropdown::Hide);
+    Methods::Register<InputField>("SetText", &InputField::SetText);
+    Methods::Register<InputField>("ActivateInputField", &InputField::ActivateInputField);
+    Methods::Register<InputField>("DeactivateInputField", &InputField::DeactivateInputField);
     Methods::Register<Text>("SetText", &Text::SetText);
     Methods::Register<LocalizedText>("SetKey", &LocalizedText::SetKey);
     Methods::Register<HpBar>("SetValue", &HpBar::SetValue);

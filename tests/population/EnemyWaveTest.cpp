@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/save/SaveFile.h"
 #include "engine/time/Time.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "flow/EraManager.h"
 #include "framework/SaveKeyUtility.h"
@@ -33,7 +34,9 @@ std::string Scene(const char* era, const char* points) {
      "children": [{"name": "Time", "components": [{"type": "Text"}]},
                   {"name": "P0", "transform": {"position": [0, 0, 0]}}, {"name": "P1", "transform": {"position": [1, 0, 0]}},
                   {"name": "P2", "transform": {"position": [2, 0, 0]}}, {"name": "P3", "transform": {"position": [3, 0, 0]}}]},
-    {"name": "Field", "components": [{"type": "Text"}, {"type": "EnemyCountChanger", "fields": {
+    {"name": "Field", "components": [{"type": "Text"}, {"type": "InputField", "fields": {"textComponent": ".",
+        "contentType": "IntegerNumber", "onEndEdit": [{"target": ".", "component": "EnemyCountChanger",
+        "method": "ValueChanged", "mode": "Dynamic"}]}}, {"type": "EnemyCountChanger", "fields": {
         "disasterLevel": "C", "enemyType": "Sheep"}}]}]})";
 }
 const char* kFourPoints = R"("P0", "P1", "P2", "P3")";
@@ -94,6 +97,25 @@ TEST_F(Waves, TheEditorsCountsReplaceTheTablesForTheirLevelOnly) {
     waves->EnemySpawn(DisasterLevel::C);
     t.Step(4);
     EXPECT_EQ(Spawned(), (std::vector<std::string>{"TestRabbit@0", "TestRabbit@1"}));
+}
+
+TEST_F(Waves, ACountTypedIntoTheFieldIsClampedSavedAndSentByTheNextWave) {
+    Start();
+    engine::InputField* input = engine::FindFirstObjectOfType<EnemyCountChanger>()->inputField();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->text(), "3");
+    input->ActivateInputField();
+    input->ProcessTyped("150\n");  // replaces the shown 3; the edit ends on return
+    EXPECT_EQ(input->text(), "99") << "the sheep's maximum";
+    EXPECT_EQ(EnemyEditorManager::Count(3, DisasterLevel::C, EnemyType::Sheep), 99);
+    input->ActivateInputField();
+    input->ProcessTyped("1");
+    EXPECT_EQ(EnemyEditorManager::Count(3, DisasterLevel::C, EnemyType::Sheep), 99) << "saved when the edit ends";
+    input->DeactivateInputField();
+    EXPECT_EQ(EnemyEditorManager::Count(3, DisasterLevel::C, EnemyType::Sheep), 1);
+    waves->EnemySpawn(DisasterLevel::C);
+    t.Step(4);
+    EXPECT_EQ(Spawned(), (std::vector<std::string>{"TestSheep@0", "TestRabbit@0", "TestRabbit@1"}));
 }
 
 TEST(WavesInEras, TheBossDeerAndSpaceErasSendNoWave) {
