@@ -91,4 +91,30 @@ TEST(EnemyEditorInCity, ACountTypedIntoThePanelIsSentByTheNextWave) {
     t.Step();  // the capture is written at the end of the frame
 }
 
+// The future city's panel has its own columns: the future waves' kinds, with the future
+// table's counts, saved through the same editor.
+TEST(EnemyEditorInCity, TheFuturePanelShowsTheFutureKindsAndSavesThroughTheEditor) {
+    TestHost t(TestHost::StartingOn("City Future"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    engine::SaveFile::DeleteFile();
+    engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
+    t.Step(2);
+    ASSERT_NE(EnemyEditorManager::Instance(), nullptr);
+    auto field = [](const char* name) {
+        engine::SceneObject* o = engine::SceneObject::Find(name);
+        return o ? o->GetComponent<engine::InputField>() : nullptr;
+    };
+    ASSERT_NE(field("Count D Car_Panda_2"), nullptr);
+    EXPECT_EQ(field("Count D Car_Panda_2")->text(), "3");
+    EXPECT_EQ(field("Count B Koala_Big_Future_Mini")->text(), "3");
+    EXPECT_EQ(field("Count D Car_Panda"), nullptr) << "no column of the normal era's kinds";
+    engine::InputField* input = field("Count A BigSaru");
+    input->ActivateInputField();
+    EXPECT_FALSE(input->isFocused()) << "the closed panel takes no typing";
+    EnemyEditorManager::Instance()->PanelOpen();
+    input->ActivateInputField();
+    input->ProcessTyped("4\n");
+    EXPECT_EQ(EnemyEditorManager::Count(1, DisasterLevel::A, EnemyType::BigSaru), 4);
+}
+
 }  // namespace

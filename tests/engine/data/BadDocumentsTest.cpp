@@ -362,7 +362,8 @@ TEST_F(BadDocuments, InputBindingsWithBadEntriesSkipThemAndKeepTheRest) {
 
 TEST_F(BadDocuments, InputScriptsWithBadEventsSkipThemAndKeepTheRest) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {R"({"frame": 1, "device": 1, "control": "a"})", "\"device\" must be keyboard, mouse, pad or touch"},
+        {R"({"frame": 1, "device": 1, "control": "a"})", "\"device\" must be keyboard, mouse, pad, touch or text"},
+        {R"({"frame": 1, "device": "text", "control": ""})", "unknown control \"\" for text"},
         {R"({"frame": 1, "device": "pad", "control": "a", "pad": 1e30})", "must be numbers that fit"},
         {R"({"frame": 1, "device": "keyboard", "control": "a", "value": 1e39})", "must be numbers that fit"},
         {R"({"frame": 1, "device": "touch", "control": 1e30})", "needs a \"control\""},

@@ -31,8 +31,8 @@ public:
     }
 };
 
-// A 100 x 40 field in the middle of a 200 x 200 screen, with a button below it.
-std::string FieldScene(const std::string& fields) {
+// A 100 x 40 field in the middle of a 200 x 200 screen, with a button (or a second field) below it.
+std::string FieldScene(const std::string& fields, bool otherIsField) {
     auto call = [](const char* m) {
         return std::string(R"([{"target": "/Log", "component": "EditLog", "method": ")") + m +
                R"(", "mode": "Dynamic"}])";
@@ -48,16 +48,17 @@ std::string FieldScene(const std::string& fields) {
            "children": [{"name": "Caret", "active": false, "components": [{"type": "RectTransform", "fields": {"sizeDelta": [2, 20]}},
              {"type": "Image", "fields": {"raycastTarget": false}}]}]}]},
         {"name": "Other", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, -70], "sizeDelta": [100, 40]}},
-           {"type": "Image"}, {"type": "Button"}]}]}]})";
+           {"type": "Image"}, {"type": ")" +
+           (otherIsField ? "InputField" : "Button") + R"("}]}]}]})";
 }
 
 struct Fixture {
     TestHost t{UiConfig(200, 200)};
     InputField* field = nullptr;
     EditLog* log = nullptr;
-    void Start(const std::string& fields) {
+    void Start(const std::string& fields, bool otherIsField = false) {
         EditLog::RegisterForTests();
-        ASSERT_TRUE(t.Start(FieldScene(fields)));
+        ASSERT_TRUE(t.Start(FieldScene(fields, otherIsField)));
         t.Step();
         field = SceneObject::Find("Field")->GetComponent<InputField>();
         log = SceneObject::Find("Log")->GetComponent<EditLog>();
@@ -203,4 +204,17 @@ TEST(InputField, PressingElsewhereEscapeAndDisablingEndTheEditOnce) {
     EXPECT_EQ(f.log->ended.size(), 3u);
     f.t.Step();
     EXPECT_EQ(f.log->ended.size(), 3u);
+}
+
+TEST(InputField, PressingAnotherFieldHandsTheKeyboardOver) {
+    Fixture f;
+    f.Start(R"("text": "1")", true);
+    Click(f.t, 100, 100);
+    ASSERT_TRUE(f.field->isFocused());
+    Click(f.t, 100, 30);
+    auto* other = SceneObject::Find("Other")->GetComponent<InputField>();
+    EXPECT_TRUE(other->isFocused());
+    EXPECT_FALSE(f.field->isFocused());
+    EXPECT_EQ(f.log->ended, (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(Input::textInputActive()) << "the second field still takes text";
 }
