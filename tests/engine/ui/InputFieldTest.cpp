@@ -206,15 +206,19 @@ TEST(InputField, PressingElsewhereEscapeAndDisablingEndTheEditOnce) {
     EXPECT_EQ(f.log->ended.size(), 3u);
 }
 
-TEST(InputField, PressingAnotherFieldHandsTheKeyboardOver) {
+TEST(InputField, FocusMovedToAnotherFieldKeepsTheKeyboard) {
     Fixture f;
     f.Start(R"("text": "1")", true);
     Click(f.t, 100, 100);
     ASSERT_TRUE(f.field->isFocused());
-    Click(f.t, 100, 30);
     auto* other = SceneObject::Find("Other")->GetComponent<InputField>();
+    other->ActivateInputField();  // focused before the first one sees the selection move
+    f.t.Step();
     EXPECT_TRUE(other->isFocused());
     EXPECT_FALSE(f.field->isFocused());
     EXPECT_EQ(f.log->ended, (std::vector<std::string>{"1"}));
     EXPECT_TRUE(Input::textInputActive()) << "the second field still takes text";
+    Click(f.t, 100, 170);  // nothing there
+    EXPECT_FALSE(other->isFocused());
+    EXPECT_FALSE(Input::textInputActive());
 }
