@@ -25,6 +25,7 @@
 #include "world/Switch.h"
 #include "world/SwitchWatchers.h"
 #include "world/VehicleChanger.h"
+#include "world/VehicleItemController.h"
 #include "world/VehicleManager.h"
 #include "world/VehicleTuning.h"
 
@@ -75,6 +76,7 @@ void RegisterWorldComponents() {
     engine::ComponentRegistry::Register<VehicleChanger>("VehicleChanger");
     engine::ComponentRegistry::Register<VehiclePostionSetter>("VehiclePostionSetter");
     engine::ComponentRegistry::Register<VehicleChangerCow>("VehicleChangerCow");
+    engine::ComponentRegistry::Register<VehicleItemController>("VehicleItemController");
     engine::ComponentRegistry::Register<DVehicle>("DVehicle");
     engine::ComponentRegistry::Register<DVehicleController>("DVehicleController");
     engine::ComponentRegistry::Register<DVehicleDeformer>("DVehicleDeformer");

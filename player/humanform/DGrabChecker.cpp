@@ -65,16 +65,23 @@ bool DGrabChecker::GetButtonDown_Human() {
         CurrentTarget.Reset();
         return false;
     }
-    engine::Rigidbody* body = target->GetComponent<engine::Rigidbody>();
+    Grabbable* marker = target->GetComponent<Grabbable>();
+    engine::Rigidbody* body = marker ? marker->HeldBody() : target->GetComponent<engine::Rigidbody>();
     if (!body) return false;
-    Grab(*body);
+    Grab(*body, marker);
     return true;
 }
 
 void DGrabChecker::Grab(engine::Rigidbody& body) {
+    Grab(body, body.owner()->GetComponent<Grabbable>());
+}
+
+void DGrabChecker::Grab(engine::Rigidbody& body, Grabbable* marker) {
     isGrabing = true;
     bool ik = true;
-    if (Grabbable* g = body.owner()->GetComponent<Grabbable>()) {
+    heldMarker_ = marker;
+    if (Grabbable* g = marker) {
+        // An enemy goes limp here, which switches its ragdoll body on before the hand takes it.
         g->GrabbedStart();
         CurrentGrabType = g->grabType;
         if (auto it = GrabObjects.find(CurrentGrabType); it != GrabObjects.end())
@@ -95,9 +102,8 @@ void DGrabChecker::Grab(engine::Rigidbody& body) {
 
 void DGrabChecker::DontGrab() {
     if (humanFighter) humanFighter->OnHitEventEnd();
-    if (engine::HingeJoint* hand = joint.Get())
-        if (engine::Rigidbody* held = hand->connectedBody())
-            if (Grabbable* g = held->owner()->GetComponent<Grabbable>()) g->GrabbedFinish();
+    if (engine::HingeJoint* hand = joint.Get(); hand && hand->connectedBody())
+        if (Grabbable* g = heldMarker_.Get()) g->GrabbedFinish();
     DontGrabOnly();
 }
 
@@ -105,6 +111,7 @@ void DGrabChecker::DontGrabOnly() {
     if (auto it = GrabObjects.find(CurrentGrabType); it != GrabObjects.end())
         if (engine::SceneObject* o = it->second.Get()) o->SetActive(false);
     CurrentGrabType = GrabType::Other;
+    heldMarker_.Reset();
     if (engine::HingeJoint* hand = joint.Get()) hand->SetConnectedBody(nullptr);
     if (engine::FullBodyIK* solver = fullBody.Get()) solver->SetEnabled(false);
     SoundManager::PlaySound(4);

@@ -2,8 +2,9 @@
 // a grabbable body in the trigger becomes the target (and the grab button shows); the Human
 // press takes it into the hand with the hand's hinge joint, and it is held until the button
 // is let go or the deer's state changes. A held body that is destroyed or switched off is
-// dropped quietly (no finish call). While an ordinary body is held the full-body IK pulls
-// the arm to it; the blades show their hand-held model instead.
+// dropped quietly (no finish call). An enemy's marker names the ragdoll body the hand takes.
+// While an ordinary body is held the full-body IK pulls the arm to it; the blades show their
+// hand-held model instead.
 #pragma once
 
 #include <map>
@@ -20,6 +21,7 @@ class SceneObject;
 }  // namespace engine
 
 class Fighter;  // the figure's hit window (population/Fighter.h)
+class Grabbable;
 
 class DGrabChecker : public UpdateFromExSerialized {
 public:
@@ -35,7 +37,8 @@ public:
 
     virtual bool GetButtonDown_Human();
     virtual void GetButtonUp_Human() { DontGrab(); }
-    void Grab(engine::Rigidbody& body);
+    void Grab(engine::Rigidbody& body);  // with the marker on the body's own object, if any
+    void Grab(engine::Rigidbody& body, Grabbable* marker);
     virtual void DontGrab();
     void DontGrabOnly();
 
@@ -43,4 +46,7 @@ public:
     void UpdateMe() override;  // the held-body watch
     void OnTriggerStay(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
+
+private:
+    engine::Ref<Grabbable> heldMarker_;  // the marker of what the hand holds, told when it lets go
 };

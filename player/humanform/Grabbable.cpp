@@ -16,6 +16,11 @@ bool Grabbable::CanGrab() const {
     return _enemyController->HP <= 0 || !_enemyController->Grabbed;
 }
 
+engine::Rigidbody* Grabbable::HeldBody() const {
+    if (engine::Rigidbody* body = grabBody.Get()) return body;
+    return owner()->GetComponent<engine::Rigidbody>();
+}
+
 void Grabbable::GrabbedStart() {
     if (_enemyController) _enemyController->GrabbedStart();
 }

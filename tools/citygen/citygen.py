@@ -414,6 +414,20 @@ FUTURE_LOOPS = [
 ]
 
 
+# The kinds whose ridden copies fly in the future city: their drivable templates there carry the
+# flight (and the air's drag, which would slow them on the ground).
+FUTURE_FLYING = ["Car_Small", "Car_Van"]
+
+
+def future_vehicle_manager(manager):
+    manager = copy.deepcopy(manager)
+    fields = manager["components"][0]["fields"]
+    fields["CityVehicleList"] = [
+        "Prefabs/Vehicles/Flying " + kind if kind in FUTURE_FLYING else path
+        for path, kind in ((p, p.rsplit("Drivable ", 1)[-1]) for p in fields["CityVehicleList"])]
+    return manager
+
+
 def future_traffic(city):
     """The future city's "Parked Vehicles", "Car Paths" and "Traffic" objects."""
     by_name = {o.get("name"): o for o in city["objects"]}
@@ -454,7 +468,7 @@ def future_traffic(city):
             car["components"].append({"type": "VehicleTire", "fields": {
                 "Tires": [w["name"] for w in car["children"] if w["name"].startswith("Wheel")]}})
         cars.append(car)
-    return [copy.deepcopy(by_name["VehicleManager"]), copy.deepcopy(by_name["SkidMarks"]), parked,
+    return [future_vehicle_manager(by_name["VehicleManager"]), copy.deepcopy(by_name["SkidMarks"]), parked,
             obj("Car Paths", children=paths), obj("Traffic", children=cars)]
 
 
