@@ -2,6 +2,7 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "population/AgentAI.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
@@ -40,6 +41,7 @@ void RegisterPopulationComponents() {
     engine::Methods::Register<EnemyEditorManager>("Reset", &EnemyEditorManager::Reset);
     engine::Methods::Register<EnemyCountChanger>("ValueChanged", &EnemyCountChanger::ValueChanged);
     RegisterFighterComponents();
+    RegisterAgentAIComponents();
     RegisterEnemyGraphBehaviours();
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();
