@@ -12,7 +12,11 @@ void LocomotionDriver::Do(float speed, float direction) {
     if (!a) return;
     const float dt = Time::deltaTime();
     if (a->HasParameter("Speed")) a->SetFloat("Speed", speed, speedDampTime, dt);
-    if (a->HasParameter("Direction")) a->SetFloat("Direction", direction, directionDampTime, dt);
+    if (!a->HasParameter("Direction")) return;
+    if (directionDampTime > 0)
+        a->SetFloat("Direction", direction, directionDampTime, dt);
+    else
+        a->SetFloat("Direction", direction);
 }
 
 }  // namespace engine
