@@ -4,6 +4,7 @@
 // writes the squared agent speed; the police body walks on that feed and stands again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestHost.h"
@@ -124,6 +125,33 @@ TEST_F(AgentAI, TheAnimationFeedWritesTheSquaredAgentSpeedAndThePoliceBodyWalksO
     Steps(400);  // arrived and standing
     EXPECT_LT(body->GetFloat("MoveSpeed"), 0.1f);
     EXPECT_TRUE(body->GetCurrentStateInfo(0).IsName("Idle"));
+}
+
+}  // namespace
+
+namespace {
+
+// The city's pavement walker: its animation carries it to the far way point, turns it about
+// and brings it back toward the first.
+TEST(AgentAIInCity, ThePavementWalkerWalksToTheFarPointAndBack) {
+    TestHost t(TestHost::StartingOn("City"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    t.Step();
+    SceneObject* walker = SceneObject::Find("Pavement Walker");
+    ASSERT_NE(walker, nullptr);
+    const float farZ = SceneObject::Find("Point B")->transform()->position().z;
+    const float nearZ = SceneObject::Find("Point A")->transform()->position().z;
+    float reached = -1e9f;
+    float after = 1e9f;  // nearest to the first point once the far one was reached
+    for (int i = 0; i < 1500; ++i) {
+        t.Step();
+        const Vector3 p = walker->transform()->position();
+        reached = std::max(reached, p.z);
+        if (reached > farZ - 1) after = std::min(after, p.z);
+    }
+    EXPECT_GT(reached, farZ - 1);
+    EXPECT_LT(after, nearZ + 1);
+    EXPECT_LT(std::abs(walker->transform()->position().x - (-3.2f)), 2.f);  // kept to its pavement
 }
 
 }  // namespace
