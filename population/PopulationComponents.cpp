@@ -2,19 +2,20 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "population/AgentAI.h"
+#include "population/BossDogGate.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
-#include "population/BossDogGate.h"
 #include "population/EnemyController.h"
 #include "population/EnemyEditorManager.h"
 #include "population/EnemyGraphBehaviours.h"
 #include "population/EnemyGuns.h"
 #include "population/EnemyHitBox.h"
-#include "population/FireVictim.h"
 #include "population/EnemyHitCollider.h"
 #include "population/EnemyManager.h"
 #include "population/Fighter.h"
+#include "population/FireVictim.h"
 #include "population/Police.h"
 
 void RegisterPopulationComponents() {
@@ -40,6 +41,7 @@ void RegisterPopulationComponents() {
     engine::Methods::Register<EnemyEditorManager>("Reset", &EnemyEditorManager::Reset);
     engine::Methods::Register<EnemyCountChanger>("ValueChanged", &EnemyCountChanger::ValueChanged);
     RegisterFighterComponents();
+    RegisterAgentAIComponents();
     RegisterEnemyGraphBehaviours();
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();

@@ -38,6 +38,9 @@ public:
     Vector3 velocity() const;
     Vector3 desiredVelocity() const;
     Vector3 nextPosition() const;  // where the agent is on the mesh
+    // Moves the agent over the mesh toward `position` (an agent that lets its object's own
+    // motion lead, without updatePosition, is kept with it this way); its path is kept.
+    void SetNextPosition(Vector3 position);
     bool isOnNavMesh() const { return index_ >= 0; }
     bool isStopped() const { return stopped_; }
     void SetStopped(bool stopped);

@@ -1,7 +1,8 @@
-// The real city and the real input path: tests/fixtures/police-chase.json. The police enemies
-// of the street chase the deer on their graphs, push it and shoot at it; the deer walks into
-// the officer's post and the officer sets off after it, firing; the civilians greet, dance
-// and follow when asked through their mode entry.
+// The real city and the real input path: tests/fixtures/police-chase.json. As a human the
+// deer greets a civilian, makes it dance and takes it along as a friend, all by the arrow
+// keys; then as the deer it walks into the officer's post (the officer sets off after it,
+// firing) and waits short of the street, out of the traffic's way, where the police enemies of
+// the street come after it on their graphs, push it and shoot at it.
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
@@ -55,62 +56,60 @@ TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollo
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };
-    std::set<std::string> visited;  // states the far police enemy went through
+    std::set<std::string> visited, civilVisited;  // states the far police enemy and the civilian went through
     SceneObject* far = nullptr;
+    SceneObject* civil = nullptr;
+    auto state = [](SceneObject* o) { return o->GetComponent<engine::StateGraph>()->currentState(); };
     auto until = [&](uint64_t frame) {
         while (engine::Time::frameCount() < frame) {
             t.Step();
-            if (far) visited.insert(far->GetComponent<engine::StateGraph>()->currentState());
+            if (far) visited.insert(state(far));
+            if (civil) civilVisited.insert(state(civil));
         }
     };
 
     until(2);
     far = SceneObject::Find("Patrol Police");
-    ASSERT_NE(far, nullptr);
+    civil = SceneObject::Find("Civil");
+    ASSERT_TRUE(far && civil);
     Police* officer = SceneObject::Find("Police Officer")->GetComponent<Police>();
     ASSERT_NE(officer, nullptr);
     DStatus* deer = VorrelManager::Instance()->DStatusScript.Get();
     ASSERT_NE(deer, nullptr);
     const float hp = deer->DeerHP;
     const float startGap = Vector3::Distance(far->transform()->position(), VorrelManager::DPosition());
+    const Vector3 civilFrom = civil->transform()->position();
+
+    // Left greets, right dances, up takes the civilian along.
+    until(200);
+    capture("police-chase-greet");
+    until(300);
+    for (const char* s : {"Greet", "Dance", "Follow"}) EXPECT_TRUE(civilVisited.count(s)) << s;
+    EXPECT_EQ(state(civil), "Follow");
+    EXPECT_TRUE(civil->GetComponent<EnemyAgentController>()->IsFriend());
+    EXPECT_EQ(state(SceneObject::Find("Civil 2")), "Idle");  // not asked
 
     float nearest = startGap;
     bool officerFired = false;
-    for (uint64_t f = 90; f <= 1100; f += 10) {
+    float deepest = -100;  // how far the deer ever got into the street's traffic lane (z 7 and up)
+    for (uint64_t f = 310; f <= 2100; f += 10) {
         until(f);
         nearest =
             std::min(nearest, Vector3::Distance(far->transform()->position(), VorrelManager::DPosition()));
         for (auto& g : officer->guns) officerFired |= g && g->isFire;
-        if (f == 150 || f == 900) capture("police-chase-" + std::to_string(f));
+        deepest = std::max(deepest, VorrelManager::DPosition().z - 7.f);
+        if (f == 600 || f == 1800) capture("police-chase-" + std::to_string(f));
     }
+    EXPECT_GT(startGap, 30.f);
     EXPECT_LT(nearest, 2.5f);  // came up to the deer from more than 30 away
     for (const char* s : {"Chase", "Attack", "Shoot"}) EXPECT_TRUE(visited.count(s)) << s;
     EXPECT_LT(deer->DeerHP, hp);
     EXPECT_EQ(officer->state, Police::State::Attack);  // the deer walked into its post
     EXPECT_TRUE(officerFired);
-
-    // The civilians' mode entry, as the deer's civilian sensor calls it.
-    SceneObject* greeter = SceneObject::Find("Civil");
-    SceneObject* follower = SceneObject::Find("Civil 2");
-    ASSERT_TRUE(greeter && follower);
-    auto state = [](SceneObject* o) { return o->GetComponent<engine::StateGraph>()->currentState(); };
-    greeter->GetComponent<EnemyController>()->ModeChange(AgentMode::Greet);
-    EXPECT_EQ(state(greeter), "Greet");
-    follower->GetComponent<EnemyController>()->ModeChange(AgentMode::Follow);
-    EXPECT_EQ(state(follower), "Follow");
-    EXPECT_TRUE(follower->GetComponent<EnemyAgentController>()->IsFriend());
-    const Vector3 from = follower->transform()->position();
-    until(engine::Time::frameCount() + 30);
-    greeter->GetComponent<EnemyController>()->ModeChange(AgentMode::Dance);
-    EXPECT_EQ(state(greeter), "Dance");
-    EXPECT_TRUE(greeter->transform()->Find("Dance Spin/Notes")->owner()->activeSelf());
-    until(engine::Time::frameCount() + 100);
-    capture("police-chase-civilians");
-    until(engine::Time::frameCount() + 100);
-    // On its way after the deer (which traffic may have knocked about meanwhile).
-    EXPECT_GT(Vector3::Distance(follower->transform()->position(), from), 2.f);
-    EXPECT_EQ(state(follower), "Follow");
-    EXPECT_NE(state(greeter), "Dance");  // danced for a while, then settled
+    EXPECT_LT(deepest, 0.f);  // kept out of the traffic
+    // The friend came along after the deer.
+    EXPECT_EQ(state(civil), "Follow");
+    EXPECT_GT(Vector3::Distance(civil->transform()->position(), civilFrom), 5.f);
 }
 
 }  // namespace

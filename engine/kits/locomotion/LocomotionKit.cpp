@@ -5,6 +5,7 @@
 #include "engine/kits/locomotion/AnimalFootsteps.h"
 #include "engine/kits/locomotion/AnimalInput.h"
 #include "engine/kits/locomotion/AnimalLookAt.h"
+#include "engine/kits/locomotion/WayPoint.h"
 
 namespace engine {
 
@@ -13,6 +14,7 @@ void RegisterLocomotionKitComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<AnimalInput>(registry, "AnimalInput");
     ComponentRegistry::Register<AnimalFootsteps>(registry, "AnimalFootsteps");
     ComponentRegistry::Register<AnimalLookAt>(registry, "AnimalLookAt");
+    ComponentRegistry::Register<WayPoint>(registry, "WayPoint");
 }
 
 }  // namespace engine
