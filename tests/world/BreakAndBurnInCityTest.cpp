@@ -140,6 +140,9 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     t.Step(300);  // the pieces fade and go
     EXPECT_EQ(engine::Shatterer::Instance().LivePieceCount(), 0);
 
+    // The wave that level D sends would end the run before 11:30: the deer takes no damage.
+    VorrelManager::Instance()->IsNoDamage = true;
+
     // The clock's fire accident: nothing burns before 11:30, then one fire building does.
     FireManager* fires = FireManager::Instance();
     ASSERT_NE(fires, nullptr);
