@@ -80,13 +80,19 @@ void EnemyController::ShowBar(int hp, float damage) {
 // ---------------------------------------------------------------- damage
 
 void EnemyController::GetDamage(float damage, float damageInterval, bool activateRagdoll) {
+    bool landed = true;
     if (damageInterval <= 0) {
         GetDamage(damage);
     } else if (engine::Time::time() - lastDamagedTime >= damageInterval) {
         lastDamagedTime = static_cast<float>(engine::Time::time());
         GetDamage(damage);
+    } else {
+        landed = false;
     }
-    if (activateRagdoll) Tumble();
+    // A hit the interval drops still knocks a standing enemy over, but not one already lying:
+    // a car's collider reports every physics step of contact, and each blow-off adds its speed.
+    const bool lying = puppet && puppet->state() == engine::PuppetState::Dead;
+    if (activateRagdoll && (landed || !lying)) Tumble();
     if (enemy.IsPolice)
         if (VorrelManager* hub = VorrelManager::Instance(); hub && hub->DEnemyCheckerScript)
             hub->DEnemyCheckerScript->EnemyIn();

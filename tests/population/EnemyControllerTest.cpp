@@ -164,6 +164,25 @@ TEST_F(Enemies, ATumbleBlowsTheBodyOffThenItGetsUpWhereItLiesOnTheMesh) {
     (void)body;
 }
 
+// A car's continuous collider reports every physics step of contact: a ragdolling hit that
+// the interval drops while the body lies must not add another blow-off, or a few steps
+// launch it skyward.
+TEST_F(Enemies, GatedHitsDoNotBlowALyingEnemyOffAgain) {
+    engine::Rigidbody* body = pelvis_->GetComponent<engine::Rigidbody>();
+    auto speed = [&] { return body->velocity().Magnitude(); };
+    enemy_->GetDamage(1, 0.5f, true);
+    for (int i = 0; i < 20; ++i) {
+        t_.Step();
+        enemy_->GetDamage(1, 0.5f, true);        // gated, but ragdolling
+        EXPECT_LT(speed(), 20) << "step " << i;  // one FORCE_MEDIUM (15) push at most
+    }
+    // Past the interval the hit lands and knocks it again.
+    Wait(0.3f);
+    enemy_->GetDamage(1, 0.5f, true);
+    Wait(0.15f);
+    EXPECT_GT(speed(), 5);
+}
+
 TEST_F(Enemies, ABlowOffWithNoDirectionGoesStraightUp) {
     enemy_->BeRagdoll();
     enemy_->BlowOff(Vector3::Zero());

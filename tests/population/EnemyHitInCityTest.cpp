@@ -1,8 +1,9 @@
 // The real city and the real input path: tests/fixtures/enemy-hit.json turns the camera to the
-// side and kicks the police officer standing behind the deer's start. The parts the hooves hit
-// flash; a finishing punch (sent through the deer's damage router, as the human form's will)
-// knocks it over; it gets up where it lies; back at its post, the script's second kick kills it
-// and the limp body stays.
+// side and kicks the police officer standing behind the deer's start; the parts the hooves hit
+// flash and, hurt, it walks after the deer. The deer gets into the car beside the start and
+// drives up the street; when the officer comes alongside, the deer backs the car into it: the
+// car's tackle knocks it over and away. It gets up where it lies, walks up to the car again,
+// and the deer's second tackle kills it; the limp body stays.
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"
-#include "player/DamageManager.h"
+#include "player/VorrelManager.h"
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 
@@ -79,35 +80,47 @@ TEST(EnemyHitInCity, TheDeersKickFlashesThePoliceItTumblesGetsUpAndDies) {
     EXPECT_GE(flashed(), 1);  // the parts the hoof hit
     EXPECT_EQ(enemy->puppet->state(), PuppetState::Alive);
     capture("flash");
-    until(200);
 
-    // The finishing punch knocks it over and blows it away from the deer.
-    engine::Collider* chest = torso->owner()->GetComponent<engine::Collider>();
-    ASSERT_TRUE(DamageManager::DamageFromDeer(chest, DAttackType::PunchFinish));
+    // In the car, waiting for the officer, who walks after the deer.
+    until(400);
+    EXPECT_EQ(VorrelManager::CurrentSTATEValue(), DSTATE::Ride);
+    EXPECT_EQ(enemy->puppet->state(), PuppetState::Alive);
+    const float beforeTackle = enemy->HP;
+    EXPECT_LT(beforeTackle, hp);
+    const engine::Vector3 stood = police->transform()->position();
+    EXPECT_GT((stood - post).Magnitude(), 2.0f) << "it walked after the deer";
+
+    // Backing into it: the tackle (Car_Tackle, 40 halved) knocks it over and away, once.
+    until(415);
     EXPECT_EQ(enemy->puppet->state(), PuppetState::Dead);
+    EXPECT_FLOAT_EQ(enemy->HP, beforeTackle - 20);
     EXPECT_GT(enemy->HP, 0);
-    until(225);
+    until(430);
     capture("tumble");
-    until(260);
+    until(520);
     const engine::Vector3 lying = enemy->puppet->pelvisBody()->transform()->position();
-    EXPECT_GT((lying - post).Magnitude(), 1.0f);
+    EXPECT_GT((lying - stood).Magnitude(), 1.0f);
+    EXPECT_LT(lying.y, 1.0f) << "on the ground, not flung skyward";
 
     // Up again where it lay, on the mesh.
-    until(390);
-    capture("up");
-    until(400);
+    engine::Vector3 last = lying;  // where the body lay the frame before it stood
+    while (enemy->puppet->state() != PuppetState::Alive && engine::Time::frameCount() < 600) {
+        last = enemy->puppet->pelvisBody()->transform()->position();
+        t.Step();
+    }
     EXPECT_EQ(enemy->puppet->state(), PuppetState::Alive);
     EXPECT_TRUE(t.Logged("Nav Resume"));
-    EXPECT_LT((police->transform()->position() - lying).Magnitude(), 2.5f);
+    EXPECT_LT((police->transform()->position() - engine::Vector3{last.x, 0, last.z}).Magnitude(), 0.5f);
+    t.Step(5);
+    capture("up");
 
-    // Back at its post (as its own walk back will take it), the second kick kills it.
-    ASSERT_TRUE(agent->Warp(post));
-    until(520);
+    // It walks up to the car again; the second tackle kills it.
+    until(640);
     EXPECT_TRUE(enemy->IsDead());
     EXPECT_EQ(enemy->puppet->state(), PuppetState::Dead);
-    until(560);
+    until(660);
     capture("dead");
-    until(600);
+    until(700);
     EXPECT_NE(engine::SceneObject::Find("Police"), nullptr);  // the limp body stays
 }
 

@@ -1,9 +1,10 @@
 // The real city and the real input path: tests/fixtures/break-and-burn.json walks the deer up
-// the main street; the deer's shots are then sent at the props beside it as its guns send them.
-// The boxes, a lamp and a vending machine break into pieces with their explosions (medium for
-// the light props, large for the tough machine) and sound. A building of the fire manager then
-// starts burning (as a scene event would start it); its fire grows, and the fire fighter
-// standing near it sprays it until it goes out and goes back to waiting.
+// the main street, turns it left and kicks the box by the roadside twice with its hind legs: it
+// breaks into pieces. The deer's shots are then sent at the props up the street as its guns
+// send them. The boxes, a lamp and a vending machine break into pieces with their explosions
+// (medium for the light props, large for the tough machine) and sound; the thrill they add
+// moves the clock to level D's 11:00. At 11:30 the clock starts its fire accident: a fire building burns, and
+// the fire fighter walks to it on the navigation mesh, sprays it until it goes out and walks home to wait.
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderModule.h"
 #include "engine/time/Time.h"
+#include "flow/TimeManager.h"
 #include "player/VorrelManager.h"
 #include "player/equipment/ItemDropManager.h"
 #include "world/EffectManager.h"
@@ -78,6 +80,21 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     engine::DestroyImmediate(ItemDropManager::Instance());
     ASSERT_EQ(ItemDropManager::Instance(), nullptr);
 
+    // The kick: two hoof hits of 5 break the box (HP 10) behind the deer.
+    SceneObject* roadside = SceneObject::Find("Roadside Box");
+    ASSERT_NE(roadside, nullptr);
+    engine::Ref<SceneObject> kicked(roadside);
+    std::vector<engine::Ref<SceneObject>> beforeKick;
+    for (SceneObject* e : Effects("Explosion_M")) beforeKick.emplace_back(e);
+    while (engine::Time::frameCount() < 180) t.Step();
+    ASSERT_TRUE(kicked);
+    EXPECT_FLOAT_EQ(roadside->GetComponent<ObjectHasHealthBar>()->HP, 5);
+    while (engine::Time::frameCount() < 240) t.Step();
+    EXPECT_FALSE(kicked) << "the second kick breaks it";
+    EXPECT_TRUE(NewEffect("Explosion_M", beforeKick));
+    EXPECT_GT(engine::Shatterer::Instance().LivePieceCount(), 0);
+    capture("kicked");
+
     // Shots at each prop from beside the deer, until it breaks.
     struct Target {
         const char* name;
@@ -123,32 +140,47 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     t.Step(300);  // the pieces fade and go
     EXPECT_EQ(engine::Shatterer::Instance().LivePieceCount(), 0);
 
-    // A fire at the building beside the fighter: it burns, the fighter sprays it out.
+    // The wave that level D sends would end the run before 11:30: the deer takes no damage.
+    VorrelManager::Instance()->IsNoDamage = true;
+
+    // The clock's fire accident: nothing burns before 11:30, then one fire building does.
     FireManager* fires = FireManager::Instance();
     ASSERT_NE(fires, nullptr);
     FireFighter* fighter = fires->fireFighter.Get();
     ASSERT_NE(fighter, nullptr);
-    SceneObject* building = SceneObject::Find("Fire Building A");
-    ASSERT_NE(building, nullptr);
-    building->GetComponent<FireBuilding>()->StartFire();
-    t.Step();
+    EXPECT_TRUE(fires->Fires().empty());
+    EXPECT_EQ(TimeManager::Hour(), 11);
+    while (fires->Fires().empty() && engine::Time::frameCount() < 4000) {
+        ASSERT_LE(TimeManager::Hour() * 60 + TimeManager::Minute(), 11 * 60 + 30);
+        t.Step();
+    }
     ASSERT_EQ(fires->Fires().size(), 1u);
+    EXPECT_EQ(TimeManager::Hour(), 11);
+    EXPECT_EQ(TimeManager::Minute(), 30);
+    EXPECT_TRUE(t.Logged("Fire Accident"));
     engine::Ref<Fire> fire(fires->Fires().front().Get());
+    const engine::Transform* burning = fire->transform()->parent();
+    ASSERT_NE(burning, nullptr);
+    EXPECT_NE(burning->owner()->GetComponent<FireBuilding>(), nullptr) << "it burns on a fire building";
     t.Step();
     EXPECT_EQ(fighter->state, FireFighter::State::Attack);
-    EXPECT_TRUE(fighter->water->isPlaying());
     capture("fire");
     const Vector3 home = fighter->initialPosition;
     float walked = 0;  // farthest from home, on the navigation mesh toward the fire
-    for (int i = 0; i < 240 && fire; ++i) {
+    bool sprayed = false;
+    for (int i = 0; i < 1800 && fire; ++i) {
         t.Step();
         walked = std::max(walked, Vector3::Distance(fighter->transform()->position(), home));
-        if (i == 20) capture("spraying");
+        if (!sprayed && fighter->water->isPlaying()) {
+            sprayed = true;
+            capture("spraying");
+        }
     }
+    EXPECT_TRUE(sprayed);
     EXPECT_FALSE(fire) << "the fire is out";
     EXPECT_TRUE(fires->Fires().empty());
     EXPECT_GT(walked, 1.0f);
-    for (int i = 0; i < 600 && fighter->state != FireFighter::State::Wait; ++i) t.Step();
+    for (int i = 0; i < 1800 && fighter->state != FireFighter::State::Wait; ++i) t.Step();
     EXPECT_EQ(fighter->state, FireFighter::State::Wait) << "walked home";
     EXPECT_LT(Vector3::Distance(fighter->transform()->position(), home), 2.5f);
     EXPECT_FALSE(fighter->water->isPlaying());

@@ -25,6 +25,7 @@
 #include "player/VorrelManager.h"
 #include "player/equipment/DEquipChecker.h"
 #include "player/equipment/DEquip_Gun.h"
+#include "player/equipment/DEquipment.h"
 #include "world/Projectile.h"
 
 namespace {
@@ -113,4 +114,58 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
     EXPECT_EQ(shotsAfter, 5);
     EXPECT_GT(shotsAtTarget, 0);
     EXPECT_EQ(shotsPastTarget, 0);
+}
+
+// tests/fixtures/gun-from-box.json: the deer walks up the street, turns left and kicks the box
+// by the roadside to pieces. The first thing broken in a city drops a Desert Eagle one unit
+// above where it stood; the deer walks onto it, takes it with Mount (the one lying on the
+// pavement further on stays where it is) and fires it.
+TEST(GunPickupInCity, TheFirstBrokenBoxDropsTheGunTheDeerTakesAndFires) {
+    TestHost t(TestHost::StartingOn("City"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    engine::SaveFile::Save(SaveKeyUtility::EquipedItemIndex, std::vector<DEquipType>{});
+    const engine::Json* script = engine::Resources::LoadJson("gun-from-box.json");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> errors;
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "gun-from-box", errors));
+    ASSERT_TRUE(errors.empty());
+    auto until = [&](uint64_t frame) {
+        while (engine::Time::frameCount() < frame) t.Step();
+    };
+    auto pickups = [] {
+        std::vector<engine::SceneObject*> out;
+        for (DEquipChanger* c : engine::FindObjectsOfType<DEquipChanger>())
+            if (c->EquipType == DEquipType::DesertEagle) out.push_back(c->owner());
+        return out;
+    };
+    engine::SceneObject* box = engine::SceneObject::Find("Roadside Box");
+    ASSERT_NE(box, nullptr);
+    const engine::Vector3 stood = box->transform()->position();
+    engine::Ref<engine::SceneObject> whole(box);
+    ASSERT_EQ(pickups().size(), 1u);  // the one on the pavement
+
+    until(240);
+    EXPECT_FALSE(whole) << "two kicks break it";
+    const std::vector<engine::SceneObject*> lying = pickups();
+    ASSERT_EQ(lying.size(), 2u);
+    engine::Ref<engine::SceneObject> dropped;
+    for (engine::SceneObject* p : lying)
+        if ((p->transform()->position() - (stood + engine::Vector3{0, 1, 0})).Magnitude() < 0.01f)
+            dropped = p;
+    ASSERT_TRUE(dropped) << "dropped one unit above the box";
+    EXPECT_TRUE(t.Logged("最初のドロップ DesertEagle"));
+
+    until(290);
+    DEquipChecker* equip = VorrelManager::Instance()->DEquipCheckerScript;
+    ASSERT_NE(equip, nullptr);
+    EXPECT_EQ(equip->CurrentEquipTypes, std::vector<DEquipType>{DEquipType::DesertEagle});
+    EXPECT_FALSE(dropped) << "the dropped gun was taken";
+    EXPECT_NE(engine::SceneObject::Find("Pickup DesertEagle"), nullptr) << "the pavement's stays";
+
+    auto* gun = dynamic_cast<DEquip_Gun*>(equip->Item(DEquipType::DesertEagle));
+    ASSERT_NE(gun, nullptr);
+    EXPECT_LE(gun->lastFiredTime, 0);
+    until(370);
+    EXPECT_GT(gun->lastFiredTime, 0) << "Attack fires the gun taken from the box";
 }
