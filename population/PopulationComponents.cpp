@@ -2,20 +2,21 @@
 
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
+#include "population/BossDogGate.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
-#include "population/BossDogGate.h"
 #include "population/EnemyController.h"
 #include "population/EnemyEditorManager.h"
 #include "population/EnemyGraphBehaviours.h"
 #include "population/EnemyGuns.h"
 #include "population/EnemyHitBox.h"
-#include "population/FireVictim.h"
 #include "population/EnemyHitCollider.h"
 #include "population/EnemyManager.h"
 #include "population/Fighter.h"
+#include "population/FireVictim.h"
 #include "population/Police.h"
+#include "population/SpecialEnemies.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
@@ -43,4 +44,5 @@ void RegisterPopulationComponents() {
     RegisterEnemyGraphBehaviours();
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();
+    RegisterSpecialEnemyComponents();
 }
