@@ -1,7 +1,7 @@
 // The real city and the real input path: tests/fixtures/special-enemies.json turns the
-// camera round and draws it back, and has the deer stand at its start and kick now and then while the meter is raised as breaking things would
-// raise it; each wave comes from the spawn points up the street, in view. Level C's wave
-// brings the big koala, whose eyes fire their beams at the deer; B's brings the TV man with
+// camera round and draws it back, and has the deer stand at its start and kick now and then while the meter
+// is raised as breaking things would raise it; each wave comes from the spawn points up the street, in view.
+// Level C's wave brings the big koala, whose eyes fire their beams at the deer; B's brings the TV man with
 // its channels; S's brings the muscle sheep, which lays out and launches homing sheep or
 // summons sheep. The deer is kept from harm (its no-damage switch) so that the police of the
 // waves do not end the run, and each wave is defeated (its enemies die, without the thrill of
@@ -90,13 +90,20 @@ TEST(SpecialEnemiesInCity, TheKoalaBeamsTheTVManAndTheMuscleSheepComeWithTheirWa
     EXPECT_TRUE(stepUntil(400, [&] { return count("Koala Beam Shot") == 0; })) << "the beams end themselves";
 
     defeatAll();
+    t.Step(300);
     raiseTo(DisasterLevel::B, 30);
     ASSERT_TRUE(stepUntil(20, [&] { return count("TVMan") == 1; })) << "B's wave brings the TV man";
-    t.Step(3);
+    engine::Transform* tv = engine::SceneObject::Find("TVMan")->transform();
+    const engine::Vector3 spawnedAt = tv->position();
+    t.Step(2);
+    EXPECT_LT((tv->position() - spawnedAt).Magnitude(), 1) << "it sets off from its spawn point";
+    EXPECT_TRUE(stepUntil(600, [&] { return (tv->position() - VorrelManager::DPosition()).Magnitude() < 7; }))
+        << "it walks up to the deer";
     capture("specials-2-tv-man");
     defeatAll();
     raiseTo(DisasterLevel::A, 40);
     defeatAll();
+    t.Step(300);  // the extinction banner of the defeat goes by
     raiseTo(DisasterLevel::S, 50);
     ASSERT_TRUE(stepUntil(20, [&] { return count("SheepMuscle") == 1; }))
         << "S's wave brings the muscle sheep";
