@@ -24,6 +24,7 @@
 #include "population/EnemyController.h"
 #include "population/EnemyHitBox.h"
 #include "population/EnemyManager.h"
+#include "population/TVMan.h"
 #include "publisher/AdManager.h"
 #include "ui/TouchButtonManager.h"
 
@@ -192,9 +193,11 @@ void DCivilChecker::UpdateMe() {
 void DCivilChecker::CivilInput() {
     EnemyController* enemy = enemyController.Get();
     if (!enemy) return;
-    // The TV man's channel voice comes with the special enemies.
     if (InputUtility::GetKeyDown(engine::KeyCode::LeftArrow)) {
-        SoundManager::PlaySound_PitchRandom(6, 50);
+        if (TVMan* tv = dynamic_cast<TVMan*>(enemy))
+            tv->PlayVoice();  // the TV man answers in its channel's voice
+        else
+            SoundManager::PlaySound_PitchRandom(6, 50);
         enemy->ModeChange(AgentMode::Greet);
     }
     if (InputUtility::GetKeyDown(engine::KeyCode::UpArrow)) {

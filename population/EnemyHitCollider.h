@@ -53,6 +53,9 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
 
+protected:
+    bool hasAttack() const { return hasAttack_; }
+
 private:
     bool hasAttack_ = false;
 };

@@ -6,6 +6,7 @@
 #include "audio/BGMManager.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Text.h"
 #include "flow/EraManager.h"
@@ -61,6 +62,9 @@ engine::SceneObject* EnemyManager::Create(const std::string& enemyTemplate, engi
     }
     engine::Transform* t = o->transform();
     t->SetPositionAndRotation(position, rotation);
+    // Its agent joined the navigation crowd where the template was made; moved there too, it
+    // does not pull the enemy back to that place on its first step.
+    if (auto* agent = o->GetComponentInChildren<engine::NavMeshAgent>()) agent->Warp(position);
     if (engine::Transform* parent = Parent(&SpawnParentManager::Enemies)) t->SetParent(parent, true);
     ++EnemyCount;
     return o;

@@ -17,6 +17,7 @@
 #include "population/Fighter.h"
 #include "population/FireVictim.h"
 #include "population/Police.h"
+#include "population/SpecialEnemies.h"
 
 void RegisterPopulationComponents() {
     using engine::ComponentRegistry;
@@ -45,4 +46,5 @@ void RegisterPopulationComponents() {
     RegisterEnemyGraphBehaviours();
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();
+    RegisterSpecialEnemyComponents();
 }

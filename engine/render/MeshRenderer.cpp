@@ -16,7 +16,9 @@ detail::LiveList<MeshRenderer>& Live() {
 }
 }  // namespace
 
-void MeshFilter::Describe(Schema<MeshFilter>& s) { s.Field("mesh", &MeshFilter::mesh_); }
+void MeshFilter::Describe(Schema<MeshFilter>& s) {
+    s.Field("mesh", &MeshFilter::mesh_);
+}
 
 std::shared_ptr<Mesh> MeshFilter::mesh() {
     if (mesh_ && !ownCopy_) {
@@ -55,6 +57,12 @@ const std::vector<std::shared_ptr<Material>>& MeshRenderer::materials() {
     return materials_;
 }
 
+void MeshRenderer::SetMaterialAt(size_t slot, std::shared_ptr<Material> m) {
+    if (slot >= materials_.size())
+        materials_.resize(slot + 1, materials_.empty() ? nullptr : materials_.back());
+    materials_[slot] = std::move(m);
+}
+
 std::shared_ptr<Material> MeshRenderer::material() {
     if (materials_.empty()) materials_.push_back(std::make_shared<Material>());
     return materials()[0];
@@ -72,8 +80,14 @@ Bounds MeshRenderer::bounds() const {
     return f->sharedMesh()->bounds().Transformed(transform()->localToWorldMatrix());
 }
 
-void MeshRenderer::OnEnable() { Live().Add(this, slot_); }
-void MeshRenderer::OnDisable() { Live().Remove(slot_); }
-const std::vector<MeshRenderer*>& MeshRenderer::allRenderers() { return Live().items(); }
+void MeshRenderer::OnEnable() {
+    Live().Add(this, slot_);
+}
+void MeshRenderer::OnDisable() {
+    Live().Remove(slot_);
+}
+const std::vector<MeshRenderer*>& MeshRenderer::allRenderers() {
+    return Live().items();
+}
 
 }  // namespace engine

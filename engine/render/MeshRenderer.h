@@ -24,7 +24,10 @@ public:
     static void Describe(Schema<MeshFilter>& s);
 
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> m) { mesh_ = std::move(m); ownCopy_ = false; }
+    void SetSharedMesh(std::shared_ptr<Mesh> m) {
+        mesh_ = std::move(m);
+        ownCopy_ = false;
+    }
     // This filter's own copy of the mesh (made on first call), safe to edit.
     std::shared_ptr<Mesh> mesh();
 
@@ -44,6 +47,9 @@ public:
     // This renderer's own materials (copied from the shared ones on first call).
     std::shared_ptr<Material> material();
     const std::vector<std::shared_ptr<Material>>& materials();
+    // Puts `m` (shared, not copied) in one slot and leaves the others as they are; a slot past
+    // the end grows the list, repeating the last material up to it.
+    void SetMaterialAt(size_t slot, std::shared_ptr<Material> m);
 
     bool receiveShadows = true;  // kept for data; the renderer has no shadows
 

@@ -25,7 +25,7 @@ class Transform;
 template <class T>
 class Schema;
 
-class AnimalLookAt final : public Component {
+class AnimalLookAt : public Component {
 public:
     static void Describe(Schema<AnimalLookAt>& s);
 
