@@ -206,11 +206,13 @@ void PhysicsWorldImpl::AfterStep() {
     WriteBackPoses();
     DropBrokenJoints();
     CollectContacts();
-    std::vector<Event> events;
-    events.swap(events_);
-    Dispatch(events);
-    events.clear();
-    if (events_.empty()) events_.swap(events);  // keep the capacity
+    // The step's events move out first: a callback that steps the world again fills a list
+    // of its own.
+    EventList batch;
+    std::swap(batch, events_);
+    Dispatch({batch.items.data(), batch.count});
+    batch.count = 0;
+    if (events_.count == 0) std::swap(events_, batch);  // keep the storage
 }
 
 }  // namespace engine::detail

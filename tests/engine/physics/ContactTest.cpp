@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "engine/time/Time.h"
 
@@ -128,6 +130,42 @@ TEST_F(Contacts, DestroyingObjectsInsideCallbacksIsSafe) {
     EXPECT_EQ(killer->calls, 1);
     EXPECT_EQ(SceneObject::Find("Victim"), nullptr);
     Steps(5);  // the world keeps running
+}
+
+// Destroys `target` at once when `from` first touches its object.
+struct DestroyOnEnter : Component {
+    std::string from;
+    Ref<SceneObject> target;
+    void OnCollisionEnter(const Collision& c) override {
+        if (c.gameObject->name() == from && target) DestroyImmediate(target.Get());
+    }
+};
+
+// The first listener's DestroyImmediate sends the bystander's exit to the same object while
+// its enter is still going out: the inner callbacks must not disturb the outer ones.
+TEST_F(Contacts, ExitsSentFromInsideACallbackLeaveTheCallbacksUnderWayIntact) {
+    SceneObject* pad = Box("Pad", {0, 0, 0}, {10, 1, 10});
+    SceneObject* bystander = Sphere("Bystander", {3, 1.0f, 0}, 0.5f, true);
+    Steps(20);  // resting on the pad
+    auto* destroyer = pad->AddComponent<DestroyOnEnter>();
+    destroyer->from = "Ball";
+    destroyer->target = bystander;
+    auto* log = pad->AddComponent<ContactLog>();
+    SceneObject* ball = Sphere("Ball", {-3, 2.0f, 0}, 0.5f, true);
+    Steps(40);
+    EXPECT_EQ(SceneObject::Find("Bystander"), nullptr);
+    ASSERT_GE(log->events.size(), 2u);
+    // The bystander was first heard staying, then leaving from inside the ball's enter.
+    auto exit = std::find(log->events.begin(), log->events.end(), "CollisionExit:Bystander");
+    ASSERT_NE(exit, log->events.end());
+    ASSERT_NE(exit + 1, log->events.end());
+    EXPECT_EQ(*(exit + 1), "CollisionEnter:Ball");
+    EXPECT_EQ(log->Count("CollisionEnter:Ball"), 1);
+    EXPECT_EQ(log->events.back(), "CollisionStay:Ball");
+    EXPECT_EQ(log->last.gameObject, ball);
+    ASSERT_GT(log->last.contactCount(), 0);
+    EXPECT_EQ(log->last.contacts[0].otherCollider, ball->GetComponent<SphereCollider>());
+    EXPECT_LT(log->last.contacts[0].normal.y, -0.9f);  // from the ball down into the pad
 }
 
 TEST_F(Contacts, ObjectsWithoutListenersGetNoCallbacksAndBodiesRestOnStatics) {
