@@ -297,6 +297,7 @@ private:
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
     void WakeAround(const btCollisionObject& obj);
+    static constexpr size_t kWakeScanBodies = 256;  // up to this many, WakeAround checks each body
     void CollectContacts();
     bool ObjectListens(const btCollisionObject* o);
     ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
