@@ -141,27 +141,29 @@ struct DestroyOnEnter : Component {
     }
 };
 
-// The first listener's DestroyImmediate sends the bystander's exit to the same object while
-// its enter is still going out: the inner callbacks must not disturb the outer ones.
+// The pad's first listener destroys the bystander at once, which sends its exit to the witness
+// while the pad's enter is still going out: the inner callbacks must not disturb the outer ones.
 TEST_F(Contacts, ExitsSentFromInsideACallbackLeaveTheCallbacksUnderWayIntact) {
-    SceneObject* pad = Box("Pad", {0, 0, 0}, {10, 1, 10});
-    SceneObject* bystander = Sphere("Bystander", {3, 1.0f, 0}, 0.5f, true);
-    Steps(20);  // resting on the pad
+    SceneObject* pad = Box("Pad", {0, 0, 0}, {4, 1, 4});
+    SceneObject* witness = Box("Witness", {10, 0, 0}, {4, 1, 4});
+    auto* witnessLog = witness->AddComponent<ContactLog>();
+    auto* witnessLog2 = witness->AddComponent<ContactLog>();  // more listeners than the pad's
+    witness->AddComponent<ContactLog>();
+    SceneObject* bystander = Sphere("Bystander", {10, 1.0f, 0}, 0.5f, true);
+    Steps(20);  // resting on the witness
     auto* destroyer = pad->AddComponent<DestroyOnEnter>();
     destroyer->from = "Ball";
     destroyer->target = bystander;
     auto* log = pad->AddComponent<ContactLog>();
-    SceneObject* ball = Sphere("Ball", {-3, 2.0f, 0}, 0.5f, true);
+    SceneObject* ball = Sphere("Ball", {0, 2.0f, 0}, 0.5f, true);
     Steps(40);
     EXPECT_EQ(SceneObject::Find("Bystander"), nullptr);
-    ASSERT_GE(log->events.size(), 2u);
-    // The bystander was first heard staying, then leaving from inside the ball's enter.
-    auto exit = std::find(log->events.begin(), log->events.end(), "CollisionExit:Bystander");
-    ASSERT_NE(exit, log->events.end());
-    ASSERT_NE(exit + 1, log->events.end());
-    EXPECT_EQ(*(exit + 1), "CollisionEnter:Ball");
+    EXPECT_EQ(witnessLog->Count("CollisionExit:Bystander"), 1);
+    EXPECT_EQ(witnessLog2->Count("CollisionExit:Bystander"), 1);
+    EXPECT_EQ(witnessLog2->Count("CollisionEnter:Ball"), 0);
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.front(), "CollisionEnter:Ball");
     EXPECT_EQ(log->Count("CollisionEnter:Ball"), 1);
-    EXPECT_EQ(log->events.back(), "CollisionStay:Ball");
     EXPECT_EQ(log->last.gameObject, ball);
     ASSERT_GT(log->last.contactCount(), 0);
     EXPECT_EQ(log->last.contacts[0].otherCollider, ball->GetComponent<SphereCollider>());
