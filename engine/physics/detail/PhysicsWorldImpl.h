@@ -25,6 +25,7 @@
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsState.h"
+#include "engine/physics/detail/TriggerDispatcher.h"
 
 namespace engine::detail {
 
