@@ -58,19 +58,20 @@ bool PhysicsWorldImpl::SideListens(ColliderState& s) {
 
 void PhysicsWorldImpl::AddEvents(const ColliderState& a, const ColliderState& b, bool trigger, EventType type,
                                  const std::vector<ContactPoint>* contacts, Vector3 impulse, Vector3 relVel,
-                                 std::vector<Event>& out) {
+                                 EventList& out) {
     auto& sa = const_cast<ColliderState&>(a);
     auto& sb = const_cast<ColliderState&>(b);
     for (int side = 0; side < 2; ++side) {
         ColliderState& self = side == 0 ? sa : sb;
         ColliderState& other = side == 0 ? sb : sa;
         if (!self.collider || !other.collider || !SideListens(self)) continue;
-        Event e;
+        Event& e = out.Add();
         e.type = type;
         e.self.Reset(self.collider);
         e.other.Reset(other.collider);
+        e.contacts.clear();
         if (!trigger && contacts) {
-            e.contacts = *contacts;
+            e.contacts.assign(contacts->begin(), contacts->end());
             if (side == 1)
                 for (ContactPoint& p : e.contacts) {
                     p.normal = -p.normal;
@@ -79,7 +80,6 @@ void PhysicsWorldImpl::AddEvents(const ColliderState& a, const ColliderState& b,
         }
         e.impulse = side == 0 ? impulse : -impulse;
         e.relativeVelocity = side == 0 ? relVel : -relVel;
-        out.push_back(std::move(e));
     }
 }
 
@@ -217,8 +217,19 @@ void PhysicsWorldImpl::SendExitsFor(const ColliderState& s, std::vector<Event>& 
     }
 }
 
-void PhysicsWorldImpl::Dispatch(std::vector<Event>& events) {
-    std::vector<Ref<Component>> receivers;
+void PhysicsWorldImpl::Dispatch(std::span<Event> events) {
+    if (events.empty()) return;
+    // This level's scratch: a unique_ptr's target stays put while deeper levels add theirs.
+    if (dispatchDepth_ == dispatchScratch_.size())
+        dispatchScratch_.push_back(std::make_unique<DispatchScratch>());
+    DispatchScratch& scratch = *dispatchScratch_[dispatchDepth_];
+    struct Level {
+        size_t& depth;
+        explicit Level(size_t& d) : depth(d) { ++depth; }
+        ~Level() { --depth; }
+    } level(dispatchDepth_);
+    std::vector<Ref<Component>>& receivers = scratch.receivers;
+    Collision& col = scratch.collision;
     for (Event& e : events) {
         Collider* self = e.self.Get();
         Collider* other = e.other.Get();
@@ -234,7 +245,6 @@ void PhysicsWorldImpl::Dispatch(std::vector<Event>& events) {
         gather(so);
         if (body && body->owner() != so) gather(body->owner());
         if (receivers.empty()) continue;
-        Collision col;
         const bool isCollision = e.type == EventType::CollisionEnter || e.type == EventType::CollisionStay ||
                                  e.type == EventType::CollisionExit;
         for (Ref<Component>& r : receivers) {

@@ -46,7 +46,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     info.m_defaultMaxPersistentManifoldPoolSize = 16384;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -206,11 +206,13 @@ void PhysicsWorldImpl::AfterStep() {
     WriteBackPoses();
     DropBrokenJoints();
     CollectContacts();
-    std::vector<Event> events;
-    events.swap(events_);
-    Dispatch(events);
-    events.clear();
-    if (events_.empty()) events_.swap(events);  // keep the capacity
+    // The step's events move out first: a callback that steps the world again fills a list
+    // of its own.
+    EventList batch;
+    std::swap(batch, events_);
+    Dispatch({batch.items.data(), batch.count});
+    batch.count = 0;
+    if (events_.count == 0) std::swap(events_, batch);  // keep the storage
 }
 
 }  // namespace engine::detail

@@ -36,7 +36,10 @@ QueryFilter MakeFilter(uint32_t mask, QueryTriggerInteraction q) {
     return {mask, hit};
 }
 
-// Broadphase pre-check: skips own objects whose layer or trigger flag rule them out.
+// Broadphase pre-check: skips own objects whose layer or trigger flag rule them out. A body
+// passes when one of its solid colliders could: a body the filter rules out whole (a caster's
+// own body on its own layer, say) costs no shape test, which from inside it would be a
+// penetration solve.
 bool ProxyMayPass(const btBroadphaseProxy* proxy, const QueryFilter& f) {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (!o) return false;
@@ -44,7 +47,12 @@ bool ProxyMayPass(const btBroadphaseProxy* proxy, const QueryFilter& f) {
         auto* s = static_cast<const detail::ColliderState*>(o->getUserPointer());
         return s && s->collider && f.Accepts(s->collider);
     }
-    return o->getUserIndex() == detail::kProxyBody;
+    if (o->getUserIndex() != detail::kProxyBody) return false;
+    auto* b = static_cast<const detail::BodyState*>(o->getUserPointer());
+    if (!b) return false;
+    for (const detail::ColliderState* s : b->solids)
+        if (!s->rejected && s->collider && f.Accepts(s->collider)) return true;
+    return false;
 }
 
 int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {

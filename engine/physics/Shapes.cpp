@@ -272,6 +272,23 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
+    btVector3 mn, mx;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
+    btVector3 pad(0.1f, 0.1f, 0.1f);
+    mn -= pad;
+    mx += pad;
+    // A few bodies are cheaper to check one by one than the broadphase's trees, which hold every
+    // static too. Each body's own broadphase box is read, so both ways wake the same bodies.
+    if (bodies_.size() <= kWakeScanBodies) {
+        const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
+        for (const auto& b : bodies_) {
+            btRigidBody* body = b->body.get();
+            if (!body || body->isStaticOrKinematicObject()) continue;
+            auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
+            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) body->activate(true);
+        }
+        return;
+    }
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* p) override {
             auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
@@ -279,10 +296,7 @@ void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
             return true;
         }
     } waker;
-    btVector3 mn, mx;
-    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
-    btVector3 pad(0.1f, 0.1f, 0.1f);
-    broadphase_->aabbTest(mn - pad, mx + pad, waker);
+    broadphase_->aabbTest(mn, mx, waker);
 }
 
 // A static collider or a trigger under a body follows its object's layer and transform; a

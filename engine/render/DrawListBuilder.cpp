@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StableSort.h"
 #include "engine/core/Transform.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
@@ -179,7 +180,7 @@ void DrawListBuilder::BuildCamera(const Camera& camera, const DrawList& list, Ca
     out.depthBands = 1;
     Cull(view, out);
     if (view.instancing) Occlude(out);
-    SortItems(view.instancing, out);
+    SortItems(view.instancing, out, sortScratch_);
     MakeBatches(out.opaque, view.instancing);
     MakeBatches(out.blended, false);  // strictly back to front
     BuildRibbons(view.mask, out);
@@ -298,7 +299,7 @@ bool DrawListBuilder::Collect(const MeshRenderer& r, uint32_t index, const Mesh&
     return solid;
 }
 
-void DrawListBuilder::SortItems(bool instancing, CameraDraws& out) {
+void DrawListBuilder::SortItems(bool instancing, CameraDraws& out, std::vector<DrawItem>& scratch) {
     auto& opaque = out.opaque.items;
     if (instancing) {
         std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -312,12 +313,12 @@ void DrawListBuilder::SortItems(bool instancing, CameraDraws& out) {
             return a.distance < b.distance;  // front to back inside a batch: less overdraw
         });
     } else {
-        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        StableSort(opaque, scratch, [](const DrawItem& a, const DrawItem& b) {
             return a.material->renderQueue < b.material->renderQueue;
         });
     }
-    std::stable_sort(out.blended.items.begin(), out.blended.items.end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+    StableSort(out.blended.items, scratch,
+               [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
 }
 
 // With `batch`, each run of the same mesh, submesh, material, light set and band is one batch.

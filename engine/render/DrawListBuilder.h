@@ -55,7 +55,7 @@ private:
     void Occlude(CameraDraws& out);
     static bool Collect(const MeshRenderer& r, uint32_t index, const Mesh& mesh, const Bounds& world,
                         int band, CameraDraws& out);
-    static void SortItems(bool instancing, CameraDraws& out);
+    static void SortItems(bool instancing, CameraDraws& out, std::vector<DrawItem>& scratch);
     static void MakeBatches(DrawBucket& bucket, bool batch);
     static void BuildRibbons(uint32_t mask, CameraDraws& out);
 
@@ -72,6 +72,7 @@ private:
     std::vector<const MeshRenderer*> matrixOf_;
     std::vector<uint64_t> matrixPose_;
     OcclusionBuffer occlusion_;
+    std::vector<DrawItem> sortScratch_;
 };
 
 }  // namespace engine

@@ -69,6 +69,12 @@ std::string PackageHint(const std::string& path) {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
     std::vector<uint32_t> out;
+    DecodeUtf8(s, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     const size_t n = s.size();
@@ -97,7 +103,6 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += extra + 1;
     }
-    return out;
 }
 
 Font::~Font() = default;

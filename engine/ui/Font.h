@@ -83,5 +83,6 @@ private:
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);  // into `out`, its buffer kept
 
 }  // namespace engine

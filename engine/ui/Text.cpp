@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <span>
 
+#include "engine/core/Context.h"
 #include "engine/core/SceneObject.h"
 #include "engine/data/Localization.h"
 #include "engine/render/Texture.h"
@@ -51,57 +53,103 @@ bool ParseColor(std::string_view v, Color& out) {
     return true;
 }
 
-std::string ToUtf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
+void AppendUtf8(const uint32_t* begin, const uint32_t* end, std::string& out) {
+    for (const uint32_t* p = begin; p != end; ++p) {
+        const uint32_t c = *p;
         if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
         else if (c < 0x10000) { out += static_cast<char>(0xE0 | (c >> 12)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
         else { out += static_cast<char>(0xF0 | (c >> 18)); out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)); out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)); out += static_cast<char>(0x80 | (c & 0x3F)); }
     }
-    return out;
 }
 
-}  // namespace
+struct Placed {
+    Font* font;
+    uint32_t cp;
+    int px;
+    float x;        // local units from the line's start
+    float advance;  // local units
+    Color color;
+    bool fakeBold;
+};
+struct Line {
+    std::vector<Placed> glyphs;
+    float width = 0;
+    float ascent = 0, descent = 0, height = 0;
+};
 
-std::vector<TextRun> ParseRichText(const std::string& text, bool rich, Color baseColor, float baseSize, bool baseBold) {
-    std::vector<uint32_t> cps = DecodeUtf8(text);
-    std::vector<TextRun> runs;
-    std::vector<Color> colors{baseColor};
-    std::vector<float> sizes{baseSize};
+// A layout's working lists, one set per context, kept for their buffers: laying out a text
+// that changed allocates nothing once they have grown. Layouts do not nest.
+struct TextScratch {
+    std::vector<uint32_t> codepoints;
+    std::vector<TextRun> runs;  // the first runCount are this text's
+    size_t runCount = 0;
+    std::vector<Color> colors;
+    std::vector<float> sizes;
+    std::string tag, number;
+    std::vector<Line> lines;  // the first lineCount are this text's
+    size_t lineCount = 0;
+    std::vector<Placed> carry;
+
+    Line& NewLine() {
+        if (lineCount == lines.size()) lines.emplace_back();
+        Line& l = lines[lineCount++];
+        l.glyphs.clear();
+        l.width = l.ascent = l.descent = l.height = 0;
+        return l;
+    }
+};
+
+// Into s.runs: see ParseRichText.
+void ParseRuns(const std::string& text, bool rich, Color baseColor, float baseSize, bool baseBold,
+               TextScratch& s) {
+    std::vector<uint32_t>& cps = s.codepoints;
+    DecodeUtf8(text, cps);
+    s.runCount = 0;
+    s.colors.assign(1, baseColor);
+    s.sizes.assign(1, baseSize);
     int bold = baseBold ? 1 : 0;
     auto put = [&](char32_t c) {
-        const Color col = colors.back();
-        const float size = sizes.back();
-        if (runs.empty() || runs.back().color != col || runs.back().size != size || runs.back().bold != (bold > 0))
-            runs.push_back({{}, col, size, bold > 0});
-        runs.back().text.push_back(c);
+        const Color col = s.colors.back();
+        const float size = s.sizes.back();
+        TextRun* last = s.runCount ? &s.runs[s.runCount - 1] : nullptr;
+        if (!last || last->color != col || last->size != size || last->bold != (bold > 0)) {
+            if (s.runCount == s.runs.size()) s.runs.emplace_back();
+            last = &s.runs[s.runCount++];
+            last->text.clear();
+            last->color = col;
+            last->size = size;
+            last->bold = bold > 0;
+        }
+        last->text.push_back(c);
     };
     for (size_t i = 0; i < cps.size(); ++i) {
         if (rich && cps[i] == '<') {
             size_t close = i + 1;
             while (close < cps.size() && cps[close] != '>' && cps[close] != '<') ++close;
             if (close < cps.size() && cps[close] == '>') {
-                std::u32string tag32(cps.begin() + static_cast<ptrdiff_t>(i) + 1, cps.begin() + static_cast<ptrdiff_t>(close));
-                std::string tag = ToUtf8(tag32);
+                std::string& tag = s.tag;
+                tag.clear();
+                AppendUtf8(cps.data() + i + 1, cps.data() + close, tag);
                 bool known = true;
                 if (tag == "b") ++bold;
                 else if (tag == "/b") bold = std::max(0, bold - 1);
                 else if (tag == "i" || tag == "/i") {
                 } else if (tag.rfind("color=", 0) == 0) {
                     Color c;
-                    if (ParseColor(std::string_view(tag).substr(6), c)) colors.push_back({c.r, c.g, c.b, c.a * baseColor.a});
+                    if (ParseColor(std::string_view(tag).substr(6), c)) s.colors.push_back({c.r, c.g, c.b, c.a * baseColor.a});
                     else known = false;
                 } else if (tag == "/color") {
-                    if (colors.size() > 1) colors.pop_back();
+                    if (s.colors.size() > 1) s.colors.pop_back();
                 } else if (tag.rfind("size=", 0) == 0) {
                     char* end = nullptr;
-                    std::string num = tag.substr(5);
+                    std::string& num = s.number;
+                    num.assign(tag, 5);
                     float v = std::strtof(num.c_str(), &end);
-                    if (end && *end == '\0' && !num.empty() && std::isfinite(v) && v > 0) sizes.push_back(std::min(v, 512.0f));
+                    if (end && *end == '\0' && !num.empty() && std::isfinite(v) && v > 0) s.sizes.push_back(std::min(v, 512.0f));
                     else known = false;
                 } else if (tag == "/size") {
-                    if (sizes.size() > 1) sizes.pop_back();
+                    if (s.sizes.size() > 1) s.sizes.pop_back();
                 } else {
                     known = false;
                 }
@@ -113,7 +161,15 @@ std::vector<TextRun> ParseRichText(const std::string& text, bool rich, Color bas
         }
         put(static_cast<char32_t>(cps[i]));
     }
-    return runs;
+}
+
+}  // namespace
+
+std::vector<TextRun> ParseRichText(const std::string& text, bool rich, Color baseColor, float baseSize, bool baseBold) {
+    TextScratch s;
+    ParseRuns(text, rich, baseColor, baseSize, baseBold, s);
+    s.runs.resize(s.runCount);
+    return std::move(s.runs);
 }
 
 Vector2 LayoutText(const std::string& text, const TextSettings& st, const UiRect& box, Color color, float ppu,
@@ -121,32 +177,21 @@ Vector2 LayoutText(const std::string& text, const TextSettings& st, const UiRect
     Font* base = Font::Get(st.font);
     if (!base || text.empty()) return {};
     ppu = ppu > 0 ? ppu : 1;
-    std::vector<TextRun> runs = ParseRichText(text, st.richText, color, st.fontSize, st.bold);
+    TextScratch& s = Context::Current().Get<TextScratch>();
+    ParseRuns(text, st.richText, color, st.fontSize, st.bold, s);
 
-    struct Placed {
-        Font* font;
-        uint32_t cp;
-        int px;
-        float x;        // local units from the line's start
-        float advance;  // local units
-        Color color;
-        bool fakeBold;
-    };
-    struct Line {
-        std::vector<Placed> glyphs;
-        float width = 0;
-        float ascent = 0, descent = 0, height = 0;
-    };
-    std::vector<Line> lines(1);
+    s.lineCount = 0;
+    s.NewLine();
     float maxWidth = st.wrap ? box.width : 1e30f;
     uint32_t prev = 0;
     Font* prevFont = nullptr;
-    auto newLine = [&] {
-        lines.emplace_back();
+    auto newLine = [&]() -> Line& {
         prev = 0;
         prevFont = nullptr;
+        return s.NewLine();
     };
-    for (const TextRun& run : runs) {
+    for (size_t r = 0; r < s.runCount; ++r) {
+        const TextRun& run = s.runs[r];
         int px = std::max(1, static_cast<int>(std::lround(run.size * ppu)));
         Font* runFont = base;
         bool fakeBold = false;
@@ -155,7 +200,7 @@ Vector2 LayoutText(const std::string& text, const TextSettings& st, const UiRect
             else fakeBold = true;
         }
         for (char32_t c : run.text) {
-            Line* line = &lines.back();
+            Line* line = &s.lines[s.lineCount - 1];
             float lineH = runFont->LineHeight(static_cast<float>(px)) / ppu;
             line->ascent = std::max(line->ascent, runFont->Ascent(static_cast<float>(px)) / ppu);
             line->descent = std::min(line->descent, runFont->Descent(static_cast<float>(px)) / ppu);
@@ -177,17 +222,15 @@ Vector2 LayoutText(const std::string& text, const TextSettings& st, const UiRect
                         cut = k;
                         break;
                     }
-                std::vector<Placed> carry;
+                std::vector<Placed>& carry = s.carry;
+                carry.clear();
                 if (cut < line->glyphs.size()) {
                     carry.assign(line->glyphs.begin() + static_cast<ptrdiff_t>(cut) + 1, line->glyphs.end());
                     line->glyphs.resize(cut);
                 }
-                Line done = *line;
                 float ascent = line->ascent, descent = line->descent, height = line->height;
-                done.width = done.glyphs.empty() ? 0 : done.glyphs.back().x + done.glyphs.back().advance;
-                lines.back() = done;
-                newLine();
-                line = &lines.back();
+                line->width = line->glyphs.empty() ? 0 : line->glyphs.back().x + line->glyphs.back().advance;
+                line = &newLine();
                 line->ascent = ascent;
                 line->descent = descent;
                 line->height = height;
@@ -206,6 +249,7 @@ Vector2 LayoutText(const std::string& text, const TextSettings& st, const UiRect
             prevFont = f;
         }
     }
+    std::span<Line> lines(s.lines.data(), s.lineCount);
     // Trailing spaces do not count for alignment.
     for (Line& l : lines) {
         while (!l.glyphs.empty() && l.glyphs.back().cp == ' ') l.glyphs.pop_back();

@@ -25,6 +25,7 @@
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/detail/PhysicsState.h"
+#include "engine/physics/detail/TriggerDispatcher.h"
 
 namespace engine::detail {
 
@@ -237,6 +238,22 @@ private:
         std::vector<ContactPoint> contacts;
         Vector3 impulse, relativeVelocity;
     };
+    // A step's events, the first `count` of `items`; the rest keep their contacts' storage
+    // for the next step.
+    struct EventList {
+        std::vector<Event> items;
+        size_t count = 0;
+        Event& Add() {
+            if (count == items.size()) items.emplace_back();
+            return items[count++];
+        }
+    };
+    // What one level of Dispatch fills for its callbacks, kept for its storage. A callback may
+    // dispatch again (a collider it destroys sends its exits), one level deeper.
+    struct DispatchScratch {
+        std::vector<Ref<Component>> receivers;
+        Collision collision;
+    };
 
     bool BuildShape(ColliderState& s, bool forceConvex, std::string* error);
     void PlaceStatic(ColliderState& s);
@@ -281,6 +298,7 @@ private:
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
     void WakeAround(const btCollisionObject& obj);
+    static constexpr size_t kWakeScanBodies = 256;  // up to this many, WakeAround checks each body
     void CollectContacts();
     bool ObjectListens(const btCollisionObject* o);
     ColliderState* StateOf(const btCollisionObject* o, int childIndex) const;
@@ -289,10 +307,10 @@ private:
     void ReportEndedPairs();
     struct Event;
     void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
-    void Dispatch(std::vector<Event>& events);
+    void Dispatch(std::span<Event> events);
     void AddEvents(const ColliderState& a, const ColliderState& b, bool trigger, EventType type,
                    const std::vector<ContactPoint>* contacts, Vector3 impulse, Vector3 relVel,
-                   std::vector<Event>& out);
+                   EventList& out);
     bool SideListens(ColliderState& s);
     static int Group(int layer) { return static_cast<int>(1u << layer); }
     static int Mask(int layer) { return static_cast<int>(LayerMasks()[static_cast<size_t>(layer)]); }
@@ -337,7 +355,9 @@ private:
     size_t touchCount_ = 0;
     std::unordered_map<PairKey, PairRecord, PairKeyHash> pairs_;
     uint64_t stamp_ = 0;
-    std::vector<Event> events_;
+    EventList events_;
+    std::vector<std::unique_ptr<DispatchScratch>> dispatchScratch_;  // one per nesting level
+    size_t dispatchDepth_ = 0;
 };
 
 }  // namespace engine::detail

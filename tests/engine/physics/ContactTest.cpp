@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "engine/time/Time.h"
 
@@ -128,6 +130,44 @@ TEST_F(Contacts, DestroyingObjectsInsideCallbacksIsSafe) {
     EXPECT_EQ(killer->calls, 1);
     EXPECT_EQ(SceneObject::Find("Victim"), nullptr);
     Steps(5);  // the world keeps running
+}
+
+// Destroys `target` at once when `from` first touches its object.
+struct DestroyOnEnter : Component {
+    std::string from;
+    Ref<SceneObject> target;
+    void OnCollisionEnter(const Collision& c) override {
+        if (c.gameObject->name() == from && target) DestroyImmediate(target.Get());
+    }
+};
+
+// The pad's first listener destroys the bystander at once, which sends its exit to the witness
+// while the pad's enter is still going out: the inner callbacks must not disturb the outer ones.
+TEST_F(Contacts, ExitsSentFromInsideACallbackLeaveTheCallbacksUnderWayIntact) {
+    SceneObject* pad = Box("Pad", {0, 0, 0}, {4, 1, 4});
+    SceneObject* witness = Box("Witness", {10, 0, 0}, {4, 1, 4});
+    auto* witnessLog = witness->AddComponent<ContactLog>();
+    auto* witnessLog2 = witness->AddComponent<ContactLog>();  // more listeners than the pad's
+    witness->AddComponent<ContactLog>();
+    SceneObject* bystander = Sphere("Bystander", {10, 1.0f, 0}, 0.5f, true);
+    Steps(20);  // resting on the witness
+    auto* destroyer = pad->AddComponent<DestroyOnEnter>();
+    destroyer->from = "Ball";
+    destroyer->target = bystander;
+    auto* log = pad->AddComponent<ContactLog>();
+    SceneObject* ball = Sphere("Ball", {0, 2.0f, 0}, 0.5f, true);
+    Steps(40);
+    EXPECT_EQ(SceneObject::Find("Bystander"), nullptr);
+    EXPECT_EQ(witnessLog->Count("CollisionExit:Bystander"), 1);
+    EXPECT_EQ(witnessLog2->Count("CollisionExit:Bystander"), 1);
+    EXPECT_EQ(witnessLog2->Count("CollisionEnter:Ball"), 0);
+    ASSERT_FALSE(log->events.empty());
+    EXPECT_EQ(log->events.front(), "CollisionEnter:Ball");
+    EXPECT_EQ(log->Count("CollisionEnter:Ball"), 1);
+    EXPECT_EQ(log->last.gameObject, ball);
+    ASSERT_GT(log->last.contactCount(), 0);
+    EXPECT_EQ(log->last.contacts[0].otherCollider, ball->GetComponent<SphereCollider>());
+    EXPECT_LT(log->last.contacts[0].normal.y, -0.9f);  // from the ball down into the pad
 }
 
 TEST_F(Contacts, ObjectsWithoutListenersGetNoCallbacksAndBodiesRestOnStatics) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "TestHost.h"
 #include "engine/core/SceneObject.h"
@@ -74,4 +75,38 @@ TEST(PhysicsMoves, ASleepingBodySetElsewhereByCodeIsTeleported) {
     ASSERT_TRUE(Physics::Raycast({10, 5, 0}, {0, -1, 0}, hit, 10));
     EXPECT_EQ(hit.collider, box->GetComponent<BoxCollider>());
     EXPECT_NEAR(box->transform()->position().x, 10, 1e-3f);
+}
+
+// A static moved away from under a sleeping body wakes it, and only the bodies near it; the
+// same with so many bodies about (kinematic ones, far off) that the broadphase is asked.
+TEST(PhysicsMoves, AMovedStaticWakesTheSleepersItTouchesOnly) {
+    for (int others : {0, 300}) {
+        SCOPED_TRACE(others);
+        TestHost t;
+        ASSERT_TRUE(t.StartEmpty());
+        for (int i = 0; i < others; ++i) {
+            SceneObject* o = SceneObject::Create("Other");
+            o->transform()->SetPosition({500.0f + 2.0f * static_cast<float>(i), 0, 0});
+            o->AddComponent<Rigidbody>()->SetKinematic(true);
+            o->AddComponent<SphereCollider>();
+        }
+        auto rest = [](const char* name, float x) {
+            SceneObject* pad = SceneObject::Create(name);
+            pad->transform()->SetPosition({x, -0.5f, 0});
+            pad->AddComponent<BoxCollider>()->SetSize({4, 1, 4});
+            SceneObject* box = SceneObject::Create("Box");
+            box->transform()->SetPosition({x, 0.5f, 0});
+            box->AddComponent<BoxCollider>();
+            return std::pair{pad, box->AddComponent<Rigidbody>()};
+        };
+        auto [pad, near] = rest("Pad", 0);
+        auto [farPad, far] = rest("Far Pad", 20);
+        t.Step(200);
+        ASSERT_TRUE(near->IsSleeping());
+        ASSERT_TRUE(far->IsSleeping());
+        pad->transform()->SetPosition({0, -3.5f, 0});
+        t.Step(40);
+        EXPECT_LT(near->position().y, -1.0f);  // woken, and fell onto the lowered pad
+        EXPECT_TRUE(far->IsSleeping());
+    }
 }

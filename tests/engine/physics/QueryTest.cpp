@@ -108,6 +108,39 @@ TEST_F(Queries, HitsOnABodyNameTheChildColliderAndTheBody) {
     EXPECT_EQ(h.gameObject, hood);
 }
 
+// A body's colliders answer by their own layers, whatever layer the body's object is on.
+TEST_F(Queries, ABodysCollidersAreMaskedByTheirOwnLayers) {
+    SceneObject* root = SceneObject::Create("Body");
+    root->SetLayer(8);
+    root->transform()->SetPosition({0, -1, 0});
+    root->AddComponent<Rigidbody>()->SetKinematic(true);
+    root->AddComponent<SphereCollider>()->SetRadius(0.5f);  // on 8
+    SceneObject* pad = SceneObject::Create("Pad");
+    pad->SetLayer(9);
+    pad->transform()->SetParent(root->transform(), false);
+    pad->transform()->SetLocalPosition({0, -1, 0});
+    pad->AddComponent<BoxCollider>()->SetSize({2, 0.2f, 2});
+    Box("Floor", {0, -4, 0}, {4, 0.2f, 4});  // on 0
+    struct Case {
+        uint32_t mask;
+        const char* first;  // nearest hit, or "" for none
+        size_t count;
+    };
+    for (const Case& c :
+         {Case{1u << 8, "Body", 1}, Case{1u << 9, "Pad", 1}, Case{1u << 0, "Floor", 1},
+          Case{(1u << 9) | 1u, "Pad", 2}, Case{(1u << 8) | (1u << 9), "Body", 2}, Case{1u << 5, "", 0}}) {
+        std::vector<RaycastHit> spheres, rays;
+        Physics::SphereCastNonAlloc({0, 0, 0}, 0.2f, {0, -1, 0}, spheres, 10, c.mask);
+        Physics::RaycastNonAlloc({0, 0, 0}, {0, -1, 0}, rays, 10, c.mask);
+        for (const auto* hits : {&spheres, &rays}) {
+            ASSERT_EQ(hits->size(), c.count) << c.mask;
+            if (c.count) {
+                EXPECT_EQ(hits->front().gameObject->name(), c.first) << c.mask;
+            }
+        }
+    }
+}
+
 TEST_F(Queries, ClosestPointAndBounds) {
     SceneObject* b = Box("B", {1, 0, 0}, {2, 2, 2});
     auto* box = b->GetComponent<BoxCollider>();

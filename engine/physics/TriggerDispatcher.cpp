@@ -1,0 +1,83 @@
+#include "engine/physics/detail/TriggerDispatcher.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <new>
+
+namespace engine::detail {
+
+namespace {
+
+// Overlap of two convex shapes, one of them a trigger, as one manifold point: its distance is
+// the gap between the shapes when they are apart, and below zero when they overlap.
+class TriggerOverlapAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
+                            const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b), manifold_(ci.m_manifold) {}
+    ~TriggerOverlapAlgorithm() override {
+        if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo&, btManifoldResult* out) override {
+        if (!manifold_) {
+            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+            ownManifold_ = true;
+        }
+        out->setPersistentManifold(manifold_);
+        auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        btVector3 guess = ta.getOrigin() - tb.getOrigin();
+        if (guess.fuzzyZero()) guess.setValue(0, 1, 0);
+        // The distance test works on the shapes without their margins (a sphere is its centre,
+        // a capsule its segment); the margins come off the gap it finds.
+        btGjkEpaSolver2::sResults r;
+        const btScalar margins = sa->getMargin() + sb->getMargin();
+        if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+            const btVector3 normal = r.normal;  // from b towards a
+            out->addContactPoint(normal, r.witnesses[1] + normal * sb->getMargin(), r.distance - margins);
+        } else if (r.status == btGjkEpaSolver2::sResults::Penetrating) {
+            const btVector3 normal = guess.normalized();
+            out->addContactPoint(normal, tb.getOrigin(), -margins);
+        }
+        if (ownManifold_) out->refreshContactPoints();
+    }
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
+    }
+
+private:
+    btPersistentManifold* manifold_;
+    bool ownManifold_ = false;
+};
+
+bool IsTrigger(const btCollisionObjectWrapper* w) {
+    return !w->getCollisionObject()->hasContactResponse();
+}
+
+}  // namespace
+
+btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                       const btCollisionObjectWrapper* b,
+                                                       btPersistentManifold* shared,
+                                                       ebtDispatcherQueryType type) {
+    // Queries (closest points) keep Bullet's own algorithms.
+    if (type == BT_CONTACT_POINT_ALGORITHMS && (IsTrigger(a) || IsTrigger(b)) &&
+        a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex()) {
+        btCollisionAlgorithmConstructionInfo ci;
+        ci.m_dispatcher1 = this;
+        ci.m_manifold = shared;
+        void* mem = allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
+        return new (mem) TriggerOverlapAlgorithm(ci, a, b);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+}
+
+}  // namespace engine::detail
