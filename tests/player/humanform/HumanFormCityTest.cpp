@@ -39,6 +39,10 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
     }
     TestHost t(config);
     ASSERT_TRUE(t.StartFromBuildList());
+    // The officers behind the start follow the figure, and their grab points would stand
+    // beside the katana in the hand's trigger; this run is about the figure alone.
+    for (const char* police : {"Police Patrol", "Police Post", "Police Enemies"})
+        if (engine::SceneObject* p = engine::SceneObject::Find(police)) p->SetActive(false);
     const engine::Json* script = engine::Resources::LoadJson("human-form.json");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> errors;
