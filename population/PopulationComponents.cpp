@@ -5,7 +5,9 @@
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
+#include "population/BossDog.h"
 #include "population/BossDogGate.h"
+#include "population/BossHPManager.h"
 #include "population/EnemyController.h"
 #include "population/EnemyEditorManager.h"
 #include "population/EnemyGraphBehaviours.h"
@@ -32,6 +34,7 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EnemyAgentController>("EnemyAgentController");
     ComponentRegistry::Register<EnemyManager>("EnemyManager");
     ComponentRegistry::Register<BossDogGate>("BossDogGate");
+    ComponentRegistry::Register<BossHPManager>("BossHPManager");
     ComponentRegistry::Register<EnemyEditorManager>("EnemyEditorManager");
     ComponentRegistry::Register<EnemyEditorManagerFuture>("EnemyEditorManagerFuture");
     ComponentRegistry::Register<EnemyCountChanger>("EnemyCountChanger");
@@ -43,4 +46,5 @@ void RegisterPopulationComponents() {
     RegisterEnemyGraphBehaviours();
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();
+    RegisterBossDogComponents();
 }
