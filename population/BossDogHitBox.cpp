@@ -102,3 +102,4 @@ bool BossDogHolo::GetDamage(float) {
     if (AutoRotate* r = autoRotate.Get()) r->RotationSpeed = r->RotationSpeed + addRotateSpeed;
     return true;
 }
+
