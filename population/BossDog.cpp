@@ -207,7 +207,9 @@ void BossDog::SpineLong_Finish_Only(bool isRight) {
     if (!end || !origin) return;
     end->SetParent(origin->parent());
     engine::DoLocalMove(end, origin->localPosition(), backDuration).SetEase(punchEase).SetLink(this);
-    engine::DoLocalRotateQuaternion(end, origin->localRotation(), backDuration).SetEase(punchEase).SetLink(this);
+    engine::DoLocalRotateQuaternion(end, origin->localRotation(), backDuration)
+        .SetEase(punchEase)
+        .SetLink(this);
 }
 
 void BossDog::ReturnArms() {

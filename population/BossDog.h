@@ -41,12 +41,12 @@ public:
     float punchDuration = 0.5f;
     float backDuration = 0.5f;
     engine::Ease punchEase = engine::Ease::OutQuad;
-    engine::Vector3 lookAtBuffer;                // degrees, in the punching arm's own axes
-    engine::Ref<engine::SceneObject> wayCube;    // a walkway laid along a stretched arm
-    engine::Vector3 RotateCarAngles;             // how a broken police car turns
+    engine::Vector3 lookAtBuffer;              // degrees, in the punching arm's own axes
+    engine::Ref<engine::SceneObject> wayCube;  // a walkway laid along a stretched arm
+    engine::Vector3 RotateCarAngles;           // how a broken police car turns
     float RotatedDuration = 1;
     EffectType DestroyedEfectType = EffectType::Explosion_L;
-    engine::Ref<engine::SceneObject> dogOnly;    // the bare dog
+    engine::Ref<engine::SceneObject> dogOnly;  // the bare dog
     engine::Ref<engine::ParticleSystem> bothArmEffect, footEffect;
     engine::Ref<engine::ImpulseSource> impulseSource_Big, impulseSource_Small;
     engine::Ref<Switch> switch_R, switch_L;
@@ -57,7 +57,9 @@ public:
     engine::Tween BearSpineTweener;
     ArmSTATE ArmSTATE_R = ArmSTATE::Normal, ArmSTATE_L = ArmSTATE::Normal;
 
-    bool BothArmBroken() const { return ArmSTATE_R == ArmSTATE::ArmBroken && ArmSTATE_L == ArmSTATE::ArmBroken; }
+    bool BothArmBroken() const {
+        return ArmSTATE_R == ArmSTATE::ArmBroken && ArmSTATE_L == ArmSTATE::ArmBroken;
+    }
 
     void SetState(const std::string& name);
     void HitBoxDestroyed(BossDogHitType type);

@@ -35,7 +35,8 @@ void BossDogGate::OnTriggerEnter(engine::Collider& other) {
     engine::Log::Print("BossDogGate", this);
     if (ReachedA()) {
         active = false;
-        if (CityTimelineManager* timeline = CityTimelineManager::Instance()) timeline->PlayTimeline(PlayableType::BossDog);
+        if (CityTimelineManager* timeline = CityTimelineManager::Instance())
+            timeline->PlayTimeline(PlayableType::BossDog);
         if (ThrillManager* thrill = ThrillManager::Instance()) thrill->SetDisasterLVOnly(DisasterLevel::A);
         DogSetActive(false);
         return;

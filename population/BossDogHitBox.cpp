@@ -102,4 +102,3 @@ bool BossDogHolo::GetDamage(float) {
     if (AutoRotate* r = autoRotate.Get()) r->RotationSpeed = r->RotationSpeed + addRotateSpeed;
     return true;
 }
-

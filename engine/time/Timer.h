@@ -25,7 +25,8 @@ public:
     // `unscaled`: counted in real time.
     static TimerHandle After(float seconds, std::function<void()> fn, bool unscaled);
     // Bound to `owner`: never called once the owner is gone.
-    static TimerHandle After(const Object* owner, float seconds, std::function<void()> fn, bool unscaled = false);
+    static TimerHandle After(const Object* owner, float seconds, std::function<void()> fn,
+                             bool unscaled = false);
     static void Cancel(TimerHandle handle);
     static size_t PendingCount();
     // Host side: runs every timer that is due, in the order they fall due.

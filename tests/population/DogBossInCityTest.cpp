@@ -22,15 +22,15 @@
 #include "engine/save/SaveFile.h"
 #include "engine/time/Time.h"
 #include "flow/CityTimelineManager.h"
+#include "flow/ThrillManager.h"
 #include "framework/SaveKeyUtility.h"
 #include "player/VorrelManager.h"
-#include "flow/ThrillManager.h"
 #include "population/BossDog.h"
 #include "population/BossDogGate.h"
-#include "population/EnemyManager.h"
 #include "population/BossDogHitBox.h"
 #include "population/BossHPManager.h"
 #include "population/EnemyController.h"
+#include "population/EnemyManager.h"
 #include "world/Switch.h"
 
 namespace {
@@ -55,7 +55,8 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     const engine::Json* script = engine::Resources::LoadJson("dog-boss.json");
     ASSERT_NE(script, nullptr);
     std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(engine::InputScript::Parse(*script, "dog-boss", errors));
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "dog-boss", errors));
     ASSERT_TRUE(errors.empty());
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");

@@ -58,10 +58,14 @@ TEST(Timer, RealTimeRunsThroughAPauseAndAnOwnedTimerDiesWithItsOwner) {
     engine::SceneObject* kept = engine::SceneObject::Create("Kept");
     engine::SceneObject* gone = engine::SceneObject::Create("Gone");
     int real = 0, scaled = 0, keptFired = 0, goneFired = 0;
-    engine::Timer::After(0.2f, [&] { ++real; }, true);
-    engine::Timer::After(0.2f, [&] { ++scaled; }, false);
-    engine::Timer::After(kept, 0.2f, [&] { ++keptFired; }, true);
-    engine::Timer::After(gone, 0.2f, [&] { ++goneFired; }, true);
+    engine::Timer::After(
+        0.2f, [&] { ++real; }, true);
+    engine::Timer::After(
+        0.2f, [&] { ++scaled; }, false);
+    engine::Timer::After(
+        kept, 0.2f, [&] { ++keptFired; }, true);
+    engine::Timer::After(
+        gone, 0.2f, [&] { ++goneFired; }, true);
     engine::Destroy(gone);
     engine::Time::SetTimeScale(0);
     t.Step(30);
