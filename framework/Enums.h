@@ -159,6 +159,12 @@ enum class HitType : int { Other = 0, LEFT_HAND = 1, RIGHT_HAND = 2, LEFT_LEG = 
 // True when `mask` contains the flag of `part`.
 constexpr bool HasHitType(int mask, HitType part) { return (mask & static_cast<int>(part)) != 0; }
 
+// The dog boss: an arm's state, and which part of the dog a hit box is (there is no 1).
+#define ANTLER_BOSSDOGARMSTATE(X) X(Normal, 0) X(CarBroken, 1) X(ArmBroken, 2)
+ANTLER_ENUM(BossDogArmState, ANTLER_BOSSDOGARMSTATE)
+#define ANTLER_BOSSDOGHITTYPE(X) X(Other, 0) X(Sheep, 2) X(Dog, 3) X(PoliceCarR, 4) X(PoliceCarL, 5)
+ANTLER_ENUM(BossDogHitType, ANTLER_BOSSDOGHITTYPE)
+
 #undef ANTLER_ENUM_VALUE
 #undef ANTLER_ENUM_ENTRY
 #undef ANTLER_ENUM

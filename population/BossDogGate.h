@@ -1,6 +1,7 @@
-// The dog boss's gate in the normal city. Only the seated dog so far: the cut-scene manager
-// hides it while the level-A police arrive and shows it after. The gate's fight comes with the
-// dog boss.
+// The dog boss's gate in the normal city, with the dog seated at it (shown once level A has
+// been reached; the cut-scene manager hides it while the level-A police arrive). The deer
+// walking in after level A starts the fight once: the dog-boss cut-scene, level A without its
+// follow-ups, the seated dog gone. Before level A it shows the dog zone's caution for 2 s.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -9,11 +10,15 @@
 
 class BossDogGate : public engine::Component {
 public:
-    static void Describe(engine::Schema<BossDogGate>& s) { s.Field("Dog", &BossDogGate::Dog); }
+    static void Describe(engine::Schema<BossDogGate>& s);
 
-    engine::Ref<engine::SceneObject> Dog;  // the seated dog
+    static constexpr float kCautionTime = 2;  // scaled seconds
 
-    virtual void DogSetActive(bool active) {
-        if (engine::SceneObject* d = Dog.Get()) d->SetActive(active);
-    }
+    bool active = true;
+    engine::Ref<engine::SceneObject> Dog_Sit;  // the seated dog
+
+    virtual void DogSetActive(bool active);
+
+    void Start() override;
+    void OnTriggerEnter(engine::Collider& other) override;
 };

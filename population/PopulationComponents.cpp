@@ -3,7 +3,9 @@
 #include "engine/core/Methods.h"
 #include "engine/data/ComponentRegistry.h"
 #include "population/AgentAI.h"
+#include "population/BossDog.h"
 #include "population/BossDogGate.h"
+#include "population/BossHPManager.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
@@ -34,6 +36,7 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EnemyAgentController>("EnemyAgentController");
     ComponentRegistry::Register<EnemyManager>("EnemyManager");
     ComponentRegistry::Register<BossDogGate>("BossDogGate");
+    ComponentRegistry::Register<BossHPManager>("BossHPManager");
     ComponentRegistry::Register<EnemyEditorManager>("EnemyEditorManager");
     ComponentRegistry::Register<EnemyEditorManagerFuture>("EnemyEditorManagerFuture");
     ComponentRegistry::Register<EnemyCountChanger>("EnemyCountChanger");
@@ -47,4 +50,5 @@ void RegisterPopulationComponents() {
     RegisterEnemyGunComponents();
     RegisterPoliceComponents();
     RegisterSpecialEnemyComponents();
+    RegisterBossDogComponents();
 }

@@ -51,7 +51,7 @@ std::string Scene(const std::string& era = "Normal", const std::string& extra = 
         "DisasterLVImage_Front": "Front", "DisasterLVImage_Front2": "Front2", "DisasterLVImage_Back": "Back"}}],
      "children": [{"name": "Front", "components": [{"type": "Image"}]}, {"name": "Front2", "components": [{"type": "Image"}]},
                   {"name": "Back", "components": [{"type": "Image"}]}]},
-    {"name": "Gate", "components": [{"type": "BossDogGate", "fields": {"Dog": "Dog"}}], "children": [{"name": "Dog"}]},
+    {"name": "Gate", "components": [{"type": "BossDogGate", "fields": {"Dog_Sit": "Dog"}}], "children": [{"name": "Dog"}]},
     {"name": "Timeline", "components": [{"type": "CityTimelineManager", "fields": {
         "PolicePlayables": [)" +
            police +
@@ -192,15 +192,15 @@ TEST_F(Thrill, LaterStartsAtLevelEPlayNoCutscene) {
 
 TEST_F(Thrill, LevelAHidesTheGateDogUntilItsCutsceneHasPlayed) {
     Start();
-    engine::SceneObject* dog = engine::SceneObject::Find("Dog");
+    engine::SceneObject* dog = engine::FindFirstObjectOfType<BossDogGate>()->Dog_Sit.Get();
     meter->CurrentThrill = 120;
     meter->SetDisasterLV(DisasterLevel::A);
     EXPECT_FALSE(dog->activeSelf());
     FramesUntilPlaying();
     ASSERT_TRUE(timeline->IsTimelinePlaying());
-    EXPECT_FALSE(engine::FindFirstObjectOfType<BossDogGate>()->Dog->activeSelf());
+    EXPECT_FALSE(engine::FindFirstObjectOfType<BossDogGate>()->Dog_Sit->activeSelf());
     t.Step(14);
-    EXPECT_TRUE(engine::FindFirstObjectOfType<BossDogGate>()->Dog->activeSelf());
+    EXPECT_TRUE(engine::FindFirstObjectOfType<BossDogGate>()->Dog_Sit->activeSelf());
     EXPECT_TRUE(engine::SaveFile::Load(SaveKeyUtility::ReachedLV_A, false) == false)
         << "A is not this scene's top";
 }

@@ -1,5 +1,6 @@
 // One-shot timers: they fire once on scaled time, wait while the game is paused, can be
-// cancelled, and fire after the object that started them is gone (the callback checks).
+// cancelled, and fire after the object that started them is gone (the callback checks); real
+// time ones run on through a pause, and owned ones are dropped with their owner.
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
@@ -49,6 +50,33 @@ TEST(Timer, FiresAfterItsStarterIsDestroyedAndTheCallbackSeesItGone) {
     t.Step(20);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(sawIt);
+}
+
+TEST(Timer, RealTimeRunsThroughAPauseAndAnOwnedTimerDiesWithItsOwner) {
+    TestHost t;
+    ASSERT_TRUE(t.StartEmpty());
+    engine::SceneObject* kept = engine::SceneObject::Create("Kept");
+    engine::SceneObject* gone = engine::SceneObject::Create("Gone");
+    int real = 0, scaled = 0, keptFired = 0, goneFired = 0;
+    engine::Timer::After(
+        0.2f, [&] { ++real; }, true);
+    engine::Timer::After(
+        0.2f, [&] { ++scaled; }, false);
+    engine::Timer::After(
+        kept, 0.2f, [&] { ++keptFired; }, true);
+    engine::Timer::After(
+        gone, 0.2f, [&] { ++goneFired; }, true);
+    engine::Destroy(gone);
+    engine::Time::SetTimeScale(0);
+    t.Step(30);
+    EXPECT_EQ(real, 1) << "real time passes while paused";
+    EXPECT_EQ(scaled, 0);
+    EXPECT_EQ(keptFired, 1);
+    EXPECT_EQ(goneFired, 0) << "its owner was destroyed first";
+    engine::Time::SetTimeScale(1);
+    t.Step(30);
+    EXPECT_EQ(scaled, 1);
+    EXPECT_EQ(engine::Timer::PendingCount(), 0u);
 }
 
 }  // namespace
