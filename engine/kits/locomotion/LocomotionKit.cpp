@@ -5,6 +5,7 @@
 #include "engine/kits/locomotion/AnimalFootsteps.h"
 #include "engine/kits/locomotion/AnimalInput.h"
 #include "engine/kits/locomotion/AnimalLookAt.h"
+#include "engine/kits/locomotion/AnimalWayPoint.h"
 
 namespace engine {
 
@@ -13,6 +14,8 @@ void RegisterLocomotionKitComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<AnimalInput>(registry, "AnimalInput");
     ComponentRegistry::Register<AnimalFootsteps>(registry, "AnimalFootsteps");
     ComponentRegistry::Register<AnimalLookAt>(registry, "AnimalLookAt");
+    ComponentRegistry::Register<AnimalWayPoint>(registry, "AnimalWayPoint");
+    ComponentRegistry::Register<AnimalActionZone>(registry, "AnimalActionZone");
 }
 
 }  // namespace engine
