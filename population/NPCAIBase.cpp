@@ -37,7 +37,9 @@ void NPCAIBase::Describe(engine::Schema<NPCAIBase>& s) {
 }
 
 void NPCAIBase::SetState(NPCState s) {
-    engine::Log::Print(owner()->name() + ":" + Name(s), this);
+    std::string line = owner()->name();
+    line.append(":").append(Name(s));
+    engine::Log::Print(line, this);
     state_ = s;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -28,8 +30,14 @@ std::string F2(float v) {
     std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
     return buf;
 }
+// Joins message parts by appending (GCC 12 at -O3 misreads chains of operator+ on strings).
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view p : parts) out.append(p);
+    return out;
+}
 std::string Text(Vector3 v) {
-    return "(" + F2(v.x) + ", " + F2(v.y) + ", " + F2(v.z) + ")";
+    return Join({"(", F2(v.x), ", ", F2(v.y), ", ", F2(v.z), ")"});
 }
 }  // namespace
 
@@ -139,7 +147,7 @@ void NPCAIControl::CheckFeed() {
     engine::PuppetMaster* rig = r->Puppet();
     Feed* f = m->NearestFeed(r->npcType, rig ? rig->transform()->position() : transform()->position());
     if (!f || target.Get() == f->transform()) return;
-    engine::Log::Print(Name() + " : Find Feed", this);
+    engine::Log::Print(Join({Name(), " : Find Feed"}), this);
     SetTarget(f->transform());
 }
 
@@ -197,7 +205,8 @@ void NPCAIControl::CheckNextTarget() {
         a->Stop();
     }
     if (zone->moveToExit) {
-        Debuging(Name() + "is Waiting " + F2(zone->waitTime) + " seconds to finish a 'Move to Exit' Action");
+        Debuging(
+            Join({Name(), "is Waiting ", F2(zone->waitTime), " seconds to finish a 'Move to Exit' Action"}));
         engine::Ref<NPCAIControl> self(this);
         CallDelayed(zone->waitTime, [self] {
             if (self) self->WakeAnimal();
@@ -217,7 +226,7 @@ engine::Routine NPCAIControl::WaitToNextTarget(float time, engine::Transform* ne
     if (engine::AnimalActionZone* zone = isActionZone.Get(); zone && zone->moveToExit) time = 0;
     if (time > 0) {
         isWaiting = true;
-        Debuging(Name() + " is waiting " + F2(time) + " seconds");
+        Debuging(Join({Name(), " is waiting ", F2(time), " seconds"}));
         if (engine::AnimalController* a = animal.Get()) a->Move(Vector3::Zero());
         co_await engine::WaitForSeconds{time};
     }
@@ -241,7 +250,7 @@ void NPCAIControl::SetTarget(engine::Transform* t) {
     isFeed = t->owner()->GetComponent<Feed>();
     StoppingDistance(isWayPoint ? isWayPoint->stoppingDistance : DefaultStopDistance);
     CheckAirTarget();
-    Debuging(Name() + " is travelling to : " + t->owner()->name());
+    Debuging(Join({Name(), " is travelling to : ", t->owner()->name()}));
     engine::NavMeshAgent* ag = Agent();
     if (ag && ag->isOnNavMesh()) {
         ag->SetEnabled(true);
@@ -264,7 +273,7 @@ void NPCAIControl::SetDestination(Vector3 point) {
     if (!AgentActive()) return;
     agent->SetDestination(point);
     agent->Resume();
-    Debuging(Name() + " is travelling to : " + Text(point));
+    Debuging(Join({Name(), " is travelling to : ", Text(point)}));
 }
 
 void NPCAIControl::StopAnimal() {
@@ -288,11 +297,11 @@ void NPCAIControl::OnAnimationChanged(AnimalTag tag) {
         DoingAnAction = action;
         if (action) {
             OnActionStart();
-            Debuging(Name() + " has started an ACTION");
+            Debuging(Join({Name(), " has started an ACTION"}));
             isWaiting = true;
         } else {
             OnActionEnd();
-            Debuging(Name() + " has ended an ACTION");
+            Debuging(Join({Name(), " has ended an ACTION"}));
             if (EnterOFFMESH)
                 isWaiting = false;
             else
@@ -321,7 +330,7 @@ void NPCAIControl::OnAnimationChanged(AnimalTag tag) {
                       : tag == AnimalTag::Jump   ? "Jumping"
                       : tag == AnimalTag::Action ? "doing an Action"
                                                  : "not on Locomotion or Idle";
-    Debuging("Disable Agent. " + Name() + " is " + why);
+    Debuging(Join({"Disable Agent. ", Name(), " is ", why}));
 }
 
 void NPCAIControl::CheckOffMeshLinks() {
@@ -350,7 +359,7 @@ void NPCAIControl::CheckOffMeshLinks() {
         return;
     }
     if (a && a->canFly() && link->tag == "Fly") {
-        Debuging(Name() + ": Fly OffMesh");
+        Debuging(Join({Name(), ": Fly OffMesh"}));
         return;  // no flyer yet: the controller cannot fly
     }
     if (link->area == 2 && a) a->Jump();

@@ -24,6 +24,7 @@ void PopularRatingManager::OnDestroy() {
 void PopularRatingManager::AddRating(NPCRoot* npc, int delta) {
     if (!npc) return;
     ratingDict[npc->npcType] += delta;
+    ++version;
     EmotionManager::PlayEmotion(delta > 0 ? EmotionType::Love : EmotionType::Trouble, npc->head.Get(), false);
 }
 

@@ -28,6 +28,7 @@ public:
     static PopularRatingManager* Instance() { return instance.Get(); }
 
     std::map<NPCType, int> ratingDict;
+    int version = 0;  // counts the changes, for the HUD
 
     void AddRating(NPCRoot* npc, int delta);
     int Rating(NPCType type);

@@ -24,6 +24,7 @@
 #include "population/NPCManager.h"
 #include "population/NPCRoot.h"
 #include "population/Police.h"
+#include "population/PopularRankView.h"
 #include "population/PopularRatingManager.h"
 
 void RegisterPopulationComponents() {
@@ -41,6 +42,7 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EmotionManager>("EmotionManager");
     ComponentRegistry::Register<EmotionIcon>("EmotionIcon");
     ComponentRegistry::Register<PopularRatingManager>("PopularRatingManager");
+    ComponentRegistry::Register<PopularRankView>("PopularRankView");
     ComponentRegistry::Register<HitMaterialChanger>("HitMaterialChanger");
     ComponentRegistry::Register<HitMaterialChangerWithFace>("HitMaterialChangerWithFace");
     ComponentRegistry::Register<EnemyHitCollider>("EnemyHitCollider");
