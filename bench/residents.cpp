@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ std::vector<Vector3> Loop(int i) {
     return out;
 }
 
-std::unique_ptr<engine::Host> Boot() {
+std::unique_ptr<engine::Host> Boot(const Json* scene = nullptr) {
     engine::Log::SetQuiet(true);
     RegisterGame();
     engine::HostConfig c;
@@ -64,7 +65,7 @@ std::unique_ptr<engine::Host> Boot() {
     c.mute = true;
     c.dataDir = "/tmp/antler-bench";
     auto host = std::make_unique<engine::Host>(c);
-    host->StartWithScene(CityGround(), "City");
+    host->StartWithScene(scene ? *scene : CityGround(), "City");
     host->Step(kDt);
     return host;
 }
@@ -95,24 +96,22 @@ Json Walker(int i, const std::vector<Vector3>& loop) {
               {{"name", "Points"}, {"children", points}}}}};
 }
 
-void BM_Residents(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    auto host = Boot();
-    Json scene = CityGround();
+void BM_Residents(benchmark::State& state, int n) {
     std::vector<std::vector<Vector3>> loops;
-    for (int i = 0; i < n; ++i) loops.push_back(Loop(i));
+    {
+        auto ground = Boot();  // the loops are sampled on the city's mesh
+        for (int i = 0; i < n; ++i) loops.push_back(Loop(i));
+    }
+    Json scene = CityGround();
     for (int i = 0; i < n; ++i) scene["objects"].push_back(Walker(i, loops[static_cast<size_t>(i)]));
-    host->StartWithScene(scene, "City");
+    auto host = Boot(&scene);
     for (int i = 0; i < 30; ++i) host->Step(kDt);  // settle onto the ground and set off
     for (auto _ : state) host->Step(kDt);
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_BareAgents(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+void BM_BareAgents(benchmark::State& state, int n) {
     auto host = Boot();
-    host->StartWithScene(CityGround(), "City");
-    host->Step(kDt);
     std::vector<std::vector<Vector3>> loops;
     std::vector<engine::NavMeshAgent*> agents;
     std::vector<int> next(static_cast<size_t>(n), 1);
@@ -138,31 +137,42 @@ void BM_BareAgents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BM_Residents)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(bench::kRepetitions)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareAgents)
-    ->Arg(100)
-    ->Arg(300)
-    ->Arg(1000)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(bench::kRepetitions)
-    ->ReportAggregatesOnly(true);
+// Medians by benchmark name (the part of the run's name before the first '/').
+class Medians : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                const std::string name = r.run_name.str();
+                real_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Real(const std::string& name) const {
+        auto it = real_.find(name);
+        return it == real_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> real_;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int n : {100, 300, 1000}) {
+        const std::string size = std::to_string(n);
+        for (auto* b : {benchmark::RegisterBenchmark(("BM_Residents_" + size).c_str(), BM_Residents, n),
+                        benchmark::RegisterBenchmark(("BM_BareAgents_" + size).c_str(), BM_BareAgents, n)})
+            b->Unit(benchmark::kMicrosecond)->Repetitions(bench::kRepetitions)->ReportAggregatesOnly(true);
+    }
     bench::InitializeInterleaved(&argc, argv);
-    bench::MedianReporter r;
+    Medians r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
     for (int n : {100, 300, 1000}) {
-        const double ours = r.Real("BM_Residents/" + std::to_string(n)),
-                     bare = r.Real("BM_BareAgents/" + std::to_string(n));
+        const double ours = r.Real("BM_Residents_" + std::to_string(n)),
+                     bare = r.Real("BM_BareAgents_" + std::to_string(n));
         std::printf(
             "residents %d: %.1f us a frame (%.2f us each), bare agents %.1f us (%.2f us each), ratio %.2f\n",
             n, ours, ours / n, bare, bare / n, bench::Ratio(ours, bare));
