@@ -6,6 +6,8 @@
 #include "population/BossDog.h"
 #include "population/BossDogGate.h"
 #include "population/BossHPManager.h"
+#include "population/EmotionIcon.h"
+#include "population/EmotionManager.h"
 #include "population/EnemyAgentController.h"
 #include "population/EnemyBlowOff.h"
 #include "population/EnemyCivil.h"
@@ -16,9 +18,17 @@
 #include "population/EnemyHitBox.h"
 #include "population/EnemyHitCollider.h"
 #include "population/EnemyManager.h"
+#include "population/Feed.h"
 #include "population/Fighter.h"
 #include "population/FireVictim.h"
+#include "population/NPCAIBase.h"
+#include "population/NPCAIControl.h"
+#include "population/NPCEat.h"
+#include "population/NPCManager.h"
+#include "population/NPCRoot.h"
 #include "population/Police.h"
+#include "population/PopularRankView.h"
+#include "population/PopularRatingManager.h"
 #include "population/SpecialEnemies.h"
 
 void RegisterPopulationComponents() {
@@ -26,6 +36,17 @@ void RegisterPopulationComponents() {
     ComponentRegistry::Register<EnemyController>("EnemyController");
     ComponentRegistry::Register<EnemyHitBox>("EnemyHitBox");
     ComponentRegistry::Register<FireVictim>("FireVictim");
+    ComponentRegistry::Register<NPCRoot>("NPCRoot");
+    ComponentRegistry::Register<NPCManager>("NPCManager");
+    ComponentRegistry::Register<NPCConfig>("NPCConfig");
+    ComponentRegistry::Register<NPCEat>("NPCEat");
+    ComponentRegistry::Register<NPCAIBase>("NPCAIBase");
+    ComponentRegistry::Register<NPCAIControl>("NPCAIControl");
+    ComponentRegistry::Register<Feed>("Feed");
+    ComponentRegistry::Register<EmotionManager>("EmotionManager");
+    ComponentRegistry::Register<EmotionIcon>("EmotionIcon");
+    ComponentRegistry::Register<PopularRatingManager>("PopularRatingManager");
+    ComponentRegistry::Register<PopularRankView>("PopularRankView");
     ComponentRegistry::Register<HitMaterialChanger>("HitMaterialChanger");
     ComponentRegistry::Register<HitMaterialChangerWithFace>("HitMaterialChangerWithFace");
     ComponentRegistry::Register<EnemyHitCollider>("EnemyHitCollider");

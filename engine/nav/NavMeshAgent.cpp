@@ -155,6 +155,17 @@ void NavMeshAgent::CompleteOffMeshLink() {
     onLink_ = false;
 }
 
+void NavMeshAgent::SetNextPosition(Vector3 position) {
+    detail::NavState& st = Nav();
+    if (index_ < 0 || !st.crowd) return;
+    dtCrowdAgent* ag = st.crowd->getEditableAgent(index_);
+    if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    const float at[3] = {position.x, position.y, position.z};
+    ag->corridor.movePosition(at, st.query.get(), &st.filter);
+    const float* p = ag->corridor.getPos();
+    ag->npos[0] = p[0], ag->npos[1] = p[1], ag->npos[2] = p[2];
+}
+
 float NavMeshAgent::remainingDistance() const {
     detail::NavState& st = Nav();
     if (index_ < 0 || !st.crowd || !hasTarget_) return 0;

@@ -50,7 +50,12 @@ public:
     // Puts the agent at the mesh point nearest `position` (its path is kept); false when none is near.
     bool Warp(Vector3 position);
     bool isOnOffMeshLink() const { return onLink_; }
+    // The far end of the link the agent waits at (without autoTraverseOffMeshLink).
+    Vector3 offMeshLinkEnd() const { return linkEnd_; }
     void CompleteOffMeshLink();
+    // Moves the agent's own position along the mesh to `position` (a body that moves itself,
+    // with updatePosition off, keeps its agent with it); nothing off the mesh.
+    void SetNextPosition(Vector3 position);
     // Applies changed speed, acceleration, radius or height to the crowd.
     void ApplyParameters();
 

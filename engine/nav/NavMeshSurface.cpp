@@ -28,6 +28,8 @@ void NavMeshLink::Describe(Schema<NavMeshLink>& s) {
     s.Field("endPoint", &NavMeshLink::endPoint);
     s.Field("width", &NavMeshLink::width);
     s.Field("bidirectional", &NavMeshLink::bidirectional);
+    s.Field("area", &NavMeshLink::area);
+    s.Field("tag", &NavMeshLink::tag);
 }
 
 namespace {

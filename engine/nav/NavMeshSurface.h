@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavMesh.h"
@@ -44,6 +45,8 @@ public:
     Vector3 endPoint;    // local to this object
     float width = 0.6f;
     bool bidirectional = true;
+    int area = 0;     // what crossing it takes; 2: a jump
+    std::string tag;  // e.g. "Fly": only flyers take it through the air
 };
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // spritegen: draws the touch layout's action and dash sprites as PNG files (128 x 128 RGBA):
 // a round badge in the reason's colour with a white pictogram, an idle form (_1) and a pressed
-// form (_2, darker and pushed in). Everything is drawn here from simple shapes, so nothing is
+// form (_2, darker and pushed in), and the residents' emotion icons (a white bubble with a pointer
+// and a coloured pictogram). Everything is drawn here from simple shapes, so nothing is
 // downloaded. Usage: antler_spritegen <asset folder>; writes <folder>/textures/touch/<Name>_1.png
 // and _2.png for every row of kSprites, the thrill meter's level letters as
-// <folder>/textures/thrill/LV_<letter>.png and, last, <folder>/sprites.stamp for the build.
+// <folder>/textures/thrill/LV_<letter>.png, the emotion icons as
+// <folder>/textures/emotions/<Emotion>.png and, last, <folder>/sprites.stamp for the build.
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
@@ -249,6 +251,60 @@ std::vector<uint8_t> DrawLetter(const Letter& l) {
     return c.Bytes();
 }
 
+// The residents' emotion icons: a white speech bubble (pointer down) with a pictogram.
+const Rgba kRed{0.88f, 0.18f, 0.22f, 1};
+struct Emotion {
+    const char* name;
+    std::vector<Part> (*icon)();
+};
+std::vector<Part> TroubleIcon() {  // a storm cloud's zigzag
+    return {{Capsule({40, 40}, {62, 56}, 6), Rgba{0.55f, 0.35f, 0.85f, 1}},
+            {Capsule({62, 56}, {50, 66}, 6), Rgba{0.55f, 0.35f, 0.85f, 1}},
+            {Capsule({50, 66}, {86, 84}, 6), Rgba{0.55f, 0.35f, 0.85f, 1}}};
+}
+std::vector<Part> CryIcon() {  // a tear
+    return {{Circle(64, 70, 16), Rgba{0.25f, 0.55f, 0.95f, 1}},
+            {Polygon({{64, 30}, {78, 64}, {50, 64}}), Rgba{0.25f, 0.55f, 0.95f, 1}}};
+}
+std::vector<Part> LoveIcon() {  // a heart
+    return {{Circle(50, 52, 15), kRed},
+            {Circle(78, 52, 15), kRed},
+            {Polygon({{36, 58}, {92, 58}, {64, 90}}), kRed}};
+}
+std::vector<Part> QuestionIcon() {  // a question mark
+    const Rgba c{0.95f, 0.65f, 0.15f, 1};
+    return {{RingPart(64, 46, 18, 8, [](float dx, float dy) { return dy < 0 || dx > 0; }), c},
+            {Capsule({74, 56}, {64, 66}, 5), c},
+            {Box(59, 64, 69, 74, 2), c},
+            {Circle(64, 88, 6), c}};
+}
+std::vector<Part> ShockIcon() {  // an exclamation mark
+    const Rgba c{0.95f, 0.55f, 0.10f, 1};
+    return {{Capsule({64, 30}, {64, 72}, 8), c}, {Circle(64, 90, 7), c}};
+}
+std::vector<Part> DeadIcon() {  // a cross
+    return {{Capsule({42, 38}, {86, 86}, 8), kInk}, {Capsule({86, 38}, {42, 86}, 8), kInk}};
+}
+std::vector<Part> FoodIcon() {  // an apple with a leaf
+    return {{Circle(54, 68, 20), kRed},
+            {Circle(74, 68, 20), kRed},
+            {Capsule({64, 46}, {68, 32}, 3), kInk},
+            {Capsule({70, 38}, {84, 32}, 5), Rgba{0.30f, 0.70f, 0.30f, 1}}};
+}
+const Emotion kEmotions[] = {{"Trouble", TroubleIcon},   {"Cry", CryIcon},     {"Love", LoveIcon},
+                             {"Question", QuestionIcon}, {"Shock", ShockIcon}, {"Dead", DeadIcon},
+                             {"Food", FoodIcon}};
+
+std::vector<uint8_t> DrawEmotion(const Emotion& e) {
+    Canvas c;
+    c.Fill(Circle(64, 62, 52), kInk);
+    c.Fill(Polygon({{52, 104}, {76, 104}, {64, 124}}), kInk);
+    c.Fill(Circle(64, 62, 48), kWhite);
+    c.Fill(Polygon({{55, 100}, {73, 100}, {64, 117}}), kWhite);
+    for (const Part& p : e.icon()) c.Fill(p.shape, p.color);
+    return c.Bytes();
+}
+
 Rgba Shade(Rgba c, float k) {
     return {c.r * k, c.g * k, c.b * k, c.a};
 }
@@ -314,6 +370,14 @@ int main(int argc, char** argv) {
     for (const Letter& l : Letters()) {
         auto file = root / "textures" / "thrill" / (std::string("LV_") + l.name + ".png");
         if (ec || !WritePng(file, DrawLetter(l))) {
+            std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    std::filesystem::create_directories(root / "textures" / "emotions", ec);
+    for (const Emotion& e : kEmotions) {
+        auto file = root / "textures" / "emotions" / (std::string(e.name) + ".png");
+        if (ec || !WritePng(file, DrawEmotion(e))) {
             std::fprintf(stderr, "spritegen: cannot write %s\n", file.c_str());
             return 1;
         }

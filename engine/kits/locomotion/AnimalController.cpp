@@ -22,7 +22,9 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 
-Vector3 Flat(Vector3 v) { return {v.x, 0, v.z}; }
+Vector3 Flat(Vector3 v) {
+    return {v.x, 0, v.z};
+}
 
 Vector3 MoveTowards(Vector3 from, Vector3 to, float maxStep) {
     Vector3 d = to - from;
@@ -118,7 +120,9 @@ void AnimalController::Awake() {
     SetGear(startGear);
 }
 
-void AnimalController::OnEnable() { TakeHold(); }
+void AnimalController::OnEnable() {
+    TakeHold();
+}
 
 void AnimalController::TakeHold() {
     Rigidbody* rb = body_.Get();
@@ -188,6 +192,7 @@ void AnimalController::FixedUpdate() {
         grounded_ = false;
         forwardSpeed_ = turnAmount_ = 0;
         WriteAnimator(false);
+        UpdateTag(true);
         return;
     }
     const float dt = Time::fixedDeltaTime();
@@ -209,7 +214,8 @@ void AnimalController::FixedUpdate() {
     float facing = 0;   // how far the heading points the wished way: 0 to 1
     if (amount > 1e-3f) {
         facing = std::max(0.0f, Vector3::Dot(heading, wishDir));
-        float angle = std::atan2(Vector3::Cross(heading, wishDir).y, Vector3::Dot(heading, wishDir)) * kRadToDeg;
+        float angle =
+            std::atan2(Vector3::Cross(heading, wishDir).y, Vector3::Dot(heading, wishDir)) * kRadToDeg;
         float turn = std::max(0.0f, g.turnSpeed);
         yawRate = std::clamp(angle / dt, -turn, turn);
     }
@@ -258,6 +264,24 @@ void AnimalController::FixedUpdate() {
     forwardSpeed_ = Vector3::Dot(flat, heading);
     turnAmount_ = g.turnSpeed > 0 ? yawRate / g.turnSpeed : 0;
     WriteAnimator(jumped);
+    UpdateTag(false);
+}
+
+void AnimalController::UpdateTag(bool kinematic) {
+    AnimalTag t = AnimalTag::Idle;
+    if (action)
+        t = AnimalTag::Action;
+    else if (kinematic)
+        t = AnimalTag::Idle;
+    else if (jumping_)
+        t = AnimalTag::Jump;
+    else if (!grounded_)
+        t = AnimalTag::Fall;
+    else if (std::fabs(forwardSpeed_) > 0.1f || Flat(move_).SqrMagnitude() > 1e-6f)
+        t = AnimalTag::Locomotion;
+    if (t == tag_) return;
+    tag_ = t;
+    onAnimationTagChanged(t);
 }
 
 void AnimalController::WriteAnimator(bool jumped) {

@@ -36,6 +36,10 @@
 //                       { "name": "Run", "speed": 7, "turnSpeed": 180, "animatorSpeed": 1 } ],
 //       "jumpHeight": 0.25, "jumpHeightMultiplier": 7, "groundLayers": [ "Default", "Ground" ],
 //       "forwardSpeedParameter": "Speed", "groundedParameter": "Grounded" } }
+// - Animation tag: after every physics step the controller names what its body does: Action
+//   while an action plays (set `action`, cleared by WakeAnimal), Jump from take-off to landing,
+//   Fall while off the ground otherwise, Locomotion while it moves or is asked to, else Idle;
+//   every change raises onAnimationTagChanged. It neither flies nor swims (canFly is false).
 // Main thread only.
 #pragma once
 
@@ -45,6 +49,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics/Collision.h"
@@ -66,6 +71,8 @@ struct SpeedGear {
     static void Describe(Schema<SpeedGear>& s);
 };
 
+enum class AnimalTag { Locomotion = 0, Idle = 1, Recover = 2, Jump = 3, Action = 4, Fall = 5 };
+
 class AnimalController final : public Component {
 public:
     static void Describe(Schema<AnimalController>& s);
@@ -79,7 +86,7 @@ public:
 
     // ---- gears ----
     int gear() const { return currentGear_; }
-    void SetGear(int index);  // clamped to the list
+    void SetGear(int index);              // clamped to the list
     bool SetGear(std::string_view name);  // false when no gear has that name
     void GearUp() { SetGear(currentGear_ + 1); }
     void GearDown() { SetGear(currentGear_ - 1); }
@@ -88,6 +95,16 @@ public:
     void Run() { SetGear(2); }
     SpeedGear* FindGear(std::string_view name);
     const SpeedGear& currentGear() const;
+
+    // ---- animation tag and actions ----
+    AnimalTag animationTag() const { return tag_; }
+    Event<AnimalTag> onAnimationTagChanged;
+    bool action = false;      // an action plays
+    float movementAxisX = 0;  // sideways movement asked for (not walked: the body turns instead)
+    void WakeAnimal() { action = false; }
+    bool canFly() const { return false; }
+    bool isFlying() const { return false; }
+    bool isSwimming() const { return false; }
 
     // ---- state, as of the last physics step ----
     bool isGrounded() const { return grounded_; }
@@ -100,22 +117,22 @@ public:
     // ---- tuning (authored; the game may change them at run time) ----
     std::vector<SpeedGear> speedGears = {{"Walk", 1.5f, 120, 1}, {"Trot", 3.5f, 150, 1}, {"Run", 7, 180, 1}};
     int startGear = 0;
-    float acceleration = 20;    // metres per second squared
-    float airControl = 0.5f;    // share of the acceleration in the air
-    float jumpHeight = 1;       // metres at multiplier 1
+    float acceleration = 20;  // metres per second squared
+    float airControl = 0.5f;  // share of the acceleration in the air
+    float jumpHeight = 1;     // metres at multiplier 1
     float jumpHeightMultiplier = 1;
     float gravityMultiplier = 1;
-    float groundCheckHeight = 0.5f;    // cast origin above the pivot
-    float groundCheckRadius = 0.2f;    // 0: a ray
-    float groundCheckDistance = 0.3f;  // how far below the pivot ground still counts
-    float maxSlopeAngle = 45;          // degrees
+    float groundCheckHeight = 0.5f;         // cast origin above the pivot
+    float groundCheckRadius = 0.2f;         // 0: a ray
+    float groundCheckDistance = 0.3f;       // how far below the pivot ground still counts
+    float maxSlopeAngle = 45;               // degrees
     uint32_t groundLayerMask = ~(1u << 2);  // all but "Ignore Raycast"
     std::vector<std::string> groundLayers;  // names; when given they replace the mask at wake
     Ref<Animator> animator;
-    std::string forwardSpeedParameter = "Speed";  // float, metres per second
-    std::string turnParameter = "Turn";           // float, -1 to 1
-    std::string groundedParameter = "Grounded";   // bool
-    std::string jumpTrigger = "Jump";             // trigger, at take-off
+    std::string forwardSpeedParameter = "Speed";               // float, metres per second
+    std::string turnParameter = "Turn";                        // float, -1 to 1
+    std::string groundedParameter = "Grounded";                // bool
+    std::string jumpTrigger = "Jump";                          // trigger, at take-off
     std::string speedMultiplierParameter = "SpeedMultiplier";  // float, the gear's animatorSpeed
 
     void Awake() override;
@@ -131,6 +148,8 @@ private:
     void TakeHold();  // the upright constraints and frictionless colliders
     void CheckGround(Vector3 pivot);
     void WriteAnimator(bool jumped);
+    void UpdateTag(bool kinematic);
+    AnimalTag tag_ = AnimalTag::Idle;
 
     Ref<Rigidbody> body_;
     Vector3 move_;

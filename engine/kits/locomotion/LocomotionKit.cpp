@@ -5,6 +5,7 @@
 #include "engine/kits/locomotion/AnimalFootsteps.h"
 #include "engine/kits/locomotion/AnimalInput.h"
 #include "engine/kits/locomotion/AnimalLookAt.h"
+#include "engine/kits/locomotion/AnimalWayPoint.h"
 #include "engine/kits/locomotion/WayPoint.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ void RegisterLocomotionKitComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<AnimalFootsteps>(registry, "AnimalFootsteps");
     ComponentRegistry::Register<AnimalLookAt>(registry, "AnimalLookAt");
     ComponentRegistry::Register<WayPoint>(registry, "WayPoint");
+    ComponentRegistry::Register<AnimalWayPoint>(registry, "AnimalWayPoint");
+    ComponentRegistry::Register<AnimalActionZone>(registry, "AnimalActionZone");
 }
 
 }  // namespace engine

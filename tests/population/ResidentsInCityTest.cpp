@@ -1,0 +1,112 @@
+// The real city with tests/fixtures/residents.json: every kind of resident stands in it on its
+// ragdoll; the walkers set off along their way points, the rabbit finds its carrot and bites
+// it, the panda runs to its greens with its Food icon, a hard blow throws a resident off
+// balance and hurts it, and a burning building's trapped resident suffers until it is carried
+// away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TestHost.h"
+#include "engine/core/SceneObject.h"
+#include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
+#include "engine/kits/puppet/PuppetBalance.h"
+#include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderModule.h"
+#include "engine/time/Time.h"
+#include "population/Feed.h"
+#include "population/FireVictim.h"
+#include "population/NPCAIBase.h"
+#include "population/NPCAIControl.h"
+#include "population/NPCRoot.h"
+#include "population/PopularRatingManager.h"
+#include "world/FireManager.h"
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector3;
+
+TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
+    const char* shots = std::getenv("ANTLER_SHOT_DIR");
+    engine::HostConfig c = TestHost::StartingOn("City");
+    if (shots) c.renderBackend = 2;  // offscreen
+    TestHost t(c);
+    ASSERT_TRUE(t.StartFromBuildList());
+    const engine::Json* script = engine::Resources::LoadJson("residents.json");
+    ASSERT_NE(script, nullptr);
+    std::vector<std::string> errors;
+    t.host().GetModule<engine::InputModule>()->SetScript(
+        engine::InputScript::Parse(*script, "residents", errors));
+    ASSERT_TRUE(errors.empty());
+    auto capture = [&](const std::string& name) {
+        if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
+    };
+    EXPECT_FALSE(t.Logged("unresolved reference"));
+    t.Step(2);
+
+    std::set<NPCType> kinds;
+    for (NPCRoot* r : engine::FindObjectsOfType<NPCRoot>(true)) kinds.insert(r->npcType);
+    EXPECT_EQ(kinds.size(), 7u);  // every kind
+
+    SceneObject* walker = SceneObject::Find("Resident Walker");
+    SceneObject* rabbit = SceneObject::Find("Resident Rabbit");
+    SceneObject* panda = SceneObject::Find("Resident Panda");
+    ASSERT_TRUE(walker && rabbit && panda);
+    const Vector3 walkerStart = walker->transform()->position();
+    Feed* carrot = SceneObject::Find("Rabbit Carrot")->GetComponent<Feed>();
+    Feed* greens = SceneObject::Find("Panda Greens")->GetComponent<Feed>();
+    engine::Ref<Feed> carrotAlive(carrot), greensAlive(greens);
+
+    while (engine::Time::frameCount() < 200) t.Step();
+    capture("residents-walk");
+    EXPECT_GT((walker->transform()->position() - walkerStart).Magnitude(), 1.0f);  // on its way
+
+    while (engine::Time::frameCount() < 900) t.Step();
+    capture("residents-eat");
+    EXPECT_TRUE(t.Logged("Resident Rabbit : Find Feed"));
+    EXPECT_TRUE(t.Logged("Resident Panda:ChaseFeed"));
+    EXPECT_TRUE(!carrotAlive || carrot->EatCount < 3);
+    EXPECT_TRUE(!greensAlive || greens->EatCount < 3);
+
+    // A hard blow on the walker's torso, as its muscle relay reports a collision: it loses its
+    // balance, takes impulse / 1000 and sparks.
+    NPCRoot* npc = walker->GetComponent<NPCRoot>();
+    engine::Rigidbody* torso = npc->Puppet()->pelvisBody();
+    ASSERT_NE(torso, nullptr);
+    engine::Collision blow;
+    blow.impulse = {0, 0, 500};
+    blow.contacts.push_back(engine::ContactPoint{torso->position(), {0, 0, -1}});
+    npc->Puppet()->ReportCollision(0, blow);
+    EXPECT_NEAR(npc->life, 99.5f, 1e-3f);
+    t.Step(10);
+    EXPECT_NE(npc->PuppetBalance()->state(), engine::BalanceState::Balanced);  // limp until it gets up
+    capture("residents-knock");
+
+    // Building A burns: its trapped resident suffers every 3 s until carried away.
+    SceneObject* house = SceneObject::Find("Fire Building A");
+    ASSERT_NE(house, nullptr);
+    auto* building = house->GetComponent<FireBuilding>();
+    ASSERT_FALSE(building->victims.empty());
+    FireVictim* victim = building->victims[0].Get();
+    ASSERT_NE(victim, nullptr);
+    building->StartFire();
+    t.Step(3 * 60 + 10);
+    NPCRoot* trapped = victim->GetComponent<NPCRoot>();
+    ASSERT_NE(trapped, nullptr);
+    EXPECT_EQ(trapped->life, 90);
+    EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);
+    capture("residents-fire");
+    victim->transform()->SetPosition(victim->transform()->position() + Vector3{0, 0, -11});  // carried away
+    t.Step(10 * 60);
+    EXPECT_TRUE(victim->isRescued);
+    EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);  // no more suffering ticks
+}
+
+}  // namespace
