@@ -201,18 +201,6 @@ Vector3 NavMeshAgent::nextPosition() const {
     return V(st.crowd->getAgent(index_)->npos);
 }
 
-void NavMeshAgent::SetNextPosition(Vector3 position) {
-    detail::NavState& st = Nav();
-    if (index_ < 0 || !st.crowd) return;
-    dtCrowdAgent* ag = st.crowd->getEditableAgent(index_);
-    const float at[3] = {position.x, position.y, position.z};
-    ag->corridor.movePosition(at, st.query.get(), &st.filter);
-    const float* now = ag->corridor.getPos();
-    ag->npos[0] = now[0];
-    ag->npos[1] = now[1];
-    ag->npos[2] = now[2];
-}
-
 void NavMeshAgent::AfterStep(float delta) {
     detail::NavState& st = Nav();
     if (index_ < 0) return;

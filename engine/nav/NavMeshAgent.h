@@ -53,9 +53,6 @@ public:
     // The far end of the link the agent waits at (without autoTraverseOffMeshLink).
     Vector3 offMeshLinkEnd() const { return linkEnd_; }
     void CompleteOffMeshLink();
-    // Moves the agent's own position along the mesh to `position` (a body that moves itself,
-    // with updatePosition off, keeps its agent with it); nothing off the mesh.
-    void SetNextPosition(Vector3 position);
     // Applies changed speed, acceleration, radius or height to the crowd.
     void ApplyParameters();
 
