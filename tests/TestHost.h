@@ -44,12 +44,31 @@ public:
         engine::Log::SetLevel(engine::LogLevel::Info);
     }
 
+    // One data folder per test process, emptied when the process first asks for it and removed
+    // when it ends: process ids come round again, and a save left by an earlier run under the
+    // same id would change what a test starts from.
+    static const std::string& ProcessDataDir() {
+        struct Folder {
+            std::string path =
+                (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
+            Folder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+            ~Folder() {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        };
+        static const Folder folder;
+        return folder.path;
+    }
+
     static engine::HostConfig Defaults() {
         engine::HostConfig c;
         c.assetRoots = {ANTLER_TEST_FIXTURES, ANTLER_ASSETS_DIR, ANTLER_GENERATED_ASSETS_DIR};
         c.mute = true;
-        c.dataDir =
-            (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
+        c.dataDir = ProcessDataDir();
         c.runStartupHooks = false;
         return c;
     }

@@ -13,6 +13,7 @@
 #include "TestHost.h"
 #include "audio/BGMManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/data/Resources.h"
@@ -91,6 +92,9 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     t.Step(30);
     capture("dog-1-cutscene");
     ASSERT_TRUE(until(700, [&] { return !timeline->IsTimelinePlaying(); }));
+    // The script is timed to the dog's choices: seeding here keeps them from depending on how
+    // many numbers the rest of the city drew before the fight.
+    engine::Random::InitState(23);
     EXPECT_TRUE(bossT->owner()->activeInHierarchy()) << "the cut-scene brings the dog in";
     t.Step();
     EXPECT_TRUE(bar->IsShown());
