@@ -83,6 +83,12 @@ public:
         c.scene = scene;
         return c;
     }
+    // The same, drawn offscreen when a folder for screenshots is given.
+    static engine::HostConfig StartingOn(const std::string& scene, const char* shotDir) {
+        engine::HostConfig c = StartingOn(scene);
+        if (shotDir) c.renderBackend = 2;  // offscreen
+        return c;
+    }
 
     // Starts on a scene given as JSON text (an "objects" list).
     bool Start(const std::string& sceneJson, const std::string& name = "Test") {

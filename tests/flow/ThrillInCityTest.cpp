@@ -38,12 +38,6 @@
 
 namespace {
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 std::string Music() {
     engine::AudioSource* s = BGMManager::BGMAudioSource();
     return s && s->clip() && s->isPlaying() ? s->clip()->path() : std::string("(silent)");
@@ -51,7 +45,7 @@ std::string Music() {
 
 TEST(ThrillInCity, BreakingAndDefeatingFillTheMeterAndEachLevelSendsItsWave) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     std::string error;
     ASSERT_TRUE(t.host().GetModule<engine::InputModule>()->LoadScript(
         std::string(ANTLER_TEST_FIXTURES) + "/thrill-wave.json", error))

@@ -33,15 +33,9 @@
 
 namespace {
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 TEST(AttackAndDieInCity, TheKickOpensItsCollidersAndDeathLeadsToARetryThatReloadsTheCity) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     const engine::Json* script = engine::Resources::LoadJson("attack-and-die.json");
     ASSERT_NE(script, nullptr);

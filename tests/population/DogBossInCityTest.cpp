@@ -36,12 +36,6 @@
 
 namespace {
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 std::string Music() {
     engine::AudioSource* s = BGMManager::BGMAudioSource();
     return s && s->clip() && s->isPlaying() ? s->clip()->path() : std::string("(silent)");
@@ -49,7 +43,7 @@ std::string Music() {
 
 TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
     engine::SaveFile::Save(SaveKeyUtility::ReachedLV_A, true);  // level A was reached in an earlier run
     ASSERT_TRUE(t.StartFromBuildList());

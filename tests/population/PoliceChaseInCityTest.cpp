@@ -34,15 +34,9 @@ namespace {
 using engine::SceneObject;
 using engine::Vector3;
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollowTheirModes) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     // A returning player: the first-play cut-scene would hold the city still for its first
     // frames while the scripted walk runs on, and put the deer in the traffic's way elsewhere.
     engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);

@@ -28,12 +28,6 @@
 
 namespace {
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 int CountUnder(const engine::Transform* t, const std::string& name) {
     int n = t->owner()->name() == name ? 1 : 0;
     for (int i = 0; i < t->childCount(); ++i) n += CountUnder(t->GetChild(i), name);
@@ -42,7 +36,7 @@ int CountUnder(const engine::Transform* t, const std::string& name) {
 
 TEST(SpecialEnemiesInCity, TheKoalaBeamsTheTVManAndTheMuscleSheepComeWithTheirWaves) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     std::string error;
     ASSERT_TRUE(t.host().GetModule<engine::InputModule>()->LoadScript(
         std::string(ANTLER_TEST_FIXTURES) + "/special-enemies.json", error))

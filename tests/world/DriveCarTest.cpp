@@ -27,15 +27,9 @@
 
 namespace {
 
-engine::HostConfig Config(const char* shots) {
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    return c;
-}
-
 TEST(DriveCarInCity, MountDriveCrashGetOffAndTheCarIsParkedAgain) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    TestHost t(Config(shots));
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     // The police up the street chase the deer into the car's way; this run is about the car.
     for (const char* police : {"Police Patrol", "Police Post"})
