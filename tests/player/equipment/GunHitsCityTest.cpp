@@ -111,8 +111,8 @@ TEST(GunHitsInCity, TheGunBreaksTheStreetLampAndShootsThePoliceOfficerDown) {
             officerFallsByShot += AShotEndedAt(before, police->transform()->position());
             lastOfficer = officer->HP;
         }
-        if (f == 211 || f == 283 || f == 407 || f == 479 || f == 520)
-            capture("gun-hits-" + std::to_string(f));
+        for (int at : {201, 212, 284, 401, 407, 479, 500, 539})
+            if (f == at) capture("gun-hits-" + std::to_string(f));
     }
 
     // The lamp (40 HP): four pistol shots of 10 (the row's 20, halved); the fourth breaks it.
