@@ -13,6 +13,7 @@
 //   valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*' build/bench/bench/city_frame --profile
 //   nodraw 20
 // (variants: nodraw, drawn, nodraw10, drawn10); divide the instructions by the frame count.
+// `--profile first 1` counts the first drawn frame after the load instead.
 // `--trace-allocations VARIANT FRAMES` prints a call stack for each allocation of those frames.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
@@ -191,6 +192,15 @@ void Register() {
 }
 
 int Profile(const char* name, int frames, bool trace) {
+    if (std::strcmp(name, "first") == 0) {
+        auto host = MakeCity(kVariants[1]);
+        long before = g_allocations.load();
+        g_trace = trace;
+        MeasuredFrames(*host, 1);
+        g_trace = false;
+        std::printf("first: %ld allocations\n", g_allocations.load() - before);
+        return 0;
+    }
     for (const Variant& v : kVariants)
         if (std::strcmp(v.name, name) == 0) {
             Host& host = *City(v).host;

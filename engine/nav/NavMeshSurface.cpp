@@ -1,12 +1,15 @@
 #include "engine/nav/NavMeshSurface.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Schema.h"
+#include "engine/nav/detail/NavState.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -102,7 +105,31 @@ bool NavMeshSurface::BuildNavMesh() {
     return true;
 }
 
+void NavMeshSurface::OnEnable() {
+    if (tried_) return;
+    auto& waiting = detail::Nav().waitingSurfaces;
+    if (std::find(waiting.begin(), waiting.end(), this) == waiting.end()) waiting.push_back(this);
+}
+
+void NavMeshSurface::OnDisable() {
+    auto& waiting = detail::Nav().waitingSurfaces;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+void NavMeshSurface::BuildWaiting() {
+    std::vector<NavMeshSurface*> waiting;
+    waiting.swap(detail::Nav().waitingSurfaces);
+    for (NavMeshSurface* s : waiting) {
+        if (s->tried_) continue;
+        s->tried_ = true;
+        s->BuildNavMesh();
+    }
+}
+
 void NavMeshSurface::Start() {
+    if (tried_) return;
+    OnDisable();  // off the waiting list: built now
+    tried_ = true;
     BuildNavMesh();
 }
 

@@ -1,7 +1,9 @@
-// Builds the scene's navigation mesh when it starts: from every static, solid box collider of
-// the loaded scenes (no body, not a trigger, on a layer of `layerMask`) inside the box
-// `center` ± `size` / 2, with the NavMeshLink components of the scenes as off-mesh links.
-// The mesh goes with the surface that built it (a scene without one has no mesh).
+// Builds the scene's navigation mesh: from every static, solid box collider of the loaded
+// scenes (no body, not a trigger, on a layer of `layerMask`) inside the box `center` ± `size` / 2,
+// with the NavMeshLink components of the scenes as off-mesh links. A surface that is live when
+// its scene finishes loading is built with the load (NavModule), before any Start; one that
+// wakes later builds in its Start. The mesh goes with the surface that built it (a scene
+// without one has no mesh).
 #pragma once
 
 #include <cstdint>
@@ -30,11 +32,16 @@ public:
     int32_t layerMask = -1;
 
     bool BuildNavMesh();  // false (logged) when nothing walkable was found
+    // Builds every surface enabled since the last call that has not built yet (the load hook).
+    static void BuildWaiting();
+    void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
     unsigned built_ = 0;  // the build serial of this surface's mesh; 0: none
+    bool tried_ = false;  // built (or failed to) once: Start does not build again
 };
 
 // A link the mesh cannot walk, from this object's position to `end`'s (world space).

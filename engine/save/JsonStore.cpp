@@ -19,6 +19,7 @@ std::filesystem::path JsonStore::Path() const {
 void JsonStore::Forget() {
     loaded_ = false;
     writable_ = true;
+    unwritten_ = false;
     doc_ = Json::object();
 }
 
@@ -78,6 +79,8 @@ const Json* JsonStore::Find(const std::string& key) {
 
 bool JsonStore::Put(const std::string& key, Json value) {
     EnsureLoaded();
+    // The same value again (a scene start re-saving its default) costs no write and no sync.
+    if (auto it = doc_.find(key); it != doc_.end() && *it == value && writable_ && !unwritten_) return true;
     doc_[key] = std::move(value);
     return Flush();
 }
@@ -98,6 +101,7 @@ bool JsonStore::DeleteFile() {
         return false;
     }
     writable_ = true;  // nothing left to protect
+    unwritten_ = false;
     return true;
 }
 
@@ -108,8 +112,10 @@ bool JsonStore::Flush() {
     std::string error;
     if (!WriteFileAtomically(Path(), bytes, &error)) {
         Log::Error("cannot write the " + description_ + ": " + error);
+        unwritten_ = true;
         return false;
     }
+    unwritten_ = false;
     if (!error.empty()) Log::Warning(error);
     return true;
 }

@@ -4,7 +4,8 @@
 //
 // - Loaded on first use, and again whenever the data folder changes.
 // - Every change rewrites the whole file atomically (AtomicFile.h); keys this program does
-//   not know are kept as they were read.
+//   not know are kept as they were read. Putting the value a key already holds writes nothing
+//   (the file has it), unless an earlier write failed: then it writes again.
 // - A file that is refused (truncated, not JSON, nested too deep, not an object, too large, or
 //   a folder in its place; engine/data/JsonLoad.h) is never overwritten: it is moved aside as
 //   "<name>.corrupt-<timestamp>" with a warning naming it, and the store starts empty. If it
@@ -41,6 +42,7 @@ private:
     std::filesystem::path loadedPath_;
     bool loaded_ = false;
     bool writable_ = true;
+    bool unwritten_ = false;  // the memory holds changes the file lacks (a write failed)
     Json doc_ = Json::object();
 };
 

@@ -3,10 +3,10 @@
 // component field can hold can be saved: numbers, flags, strings, enumerations (as their
 // numbers), lists, maps (keys other than strings as [key, value] pairs) and described records.
 //
-// Every Save rewrites the file atomically. Load answers the default when the key is absent or
-// its value does not read as the asked type (with a warning; the stored value is left as it
-// is). An unreadable file is moved aside and the game starts from defaults (JsonStore.h).
-// Main thread only.
+// Every Save that changes a value rewrites the file atomically (saving the value a key holds
+// writes nothing). Load answers the default when the key is absent or its value does not read
+// as the asked type (with a warning; the stored value is left as it is). An unreadable file is
+// moved aside and the game starts from defaults (JsonStore.h). Main thread only.
 #pragma once
 
 #include <filesystem>

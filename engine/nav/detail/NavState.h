@@ -13,6 +13,7 @@
 namespace engine {
 
 class NavMeshAgent;
+class NavMeshSurface;
 
 namespace detail {
 
@@ -33,7 +34,8 @@ struct NavState {
     dtQueryFilter filter;  // every area, every flag
     NavBuildSettings settings;
     std::vector<NavOffMeshLink> links;
-    std::vector<NavMeshAgent*> agents;  // enabled agents; each removes itself when disabled
+    std::vector<NavMeshAgent*> agents;             // enabled agents; each removes itself when disabled
+    std::vector<NavMeshSurface*> waitingSurfaces;  // enabled, not built yet; removed when disabled
     int polygons = 0;
     unsigned serial = 0;  // builds so far
 };

@@ -1,13 +1,17 @@
 // The navigation mesh built from a scene's static boxes: an agent walks around a building to
 // a point behind it, sampling finds the mesh point nearest a position, and an off-mesh link
-// that the agent may not cross by itself holds it until it is completed.
+// that the agent may not cross by itself holds it until it is completed. The mesh is built with
+// the load of its scene, so the scene's first frame does not build it.
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/scene/SceneManager.h"
 
 namespace {
 
@@ -127,6 +131,52 @@ TEST_F(Nav, TheMeshGoesWithItsSurface) {
     EXPECT_FALSE(agent_->isOnNavMesh());
     NavMeshHit hit;
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, -10}, hit, 1));
+}
+
+// Built by the load itself: before the first frame and before any Start, for the first scene
+// and for one loaded later; an agent earlier in the scene than the surface is on it already.
+TEST(NavLoad, TheMeshIsBuiltWithItsScenesLoad) {
+    for (bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a later load" : "the first scene");
+        TestHost t;
+        if (later) {
+            ASSERT_TRUE(t.StartEmpty());
+            t.Step();
+            ASSERT_FALSE(NavMesh::IsBuilt());
+            engine::SceneManager::LoadSceneFromJson(engine::Json::parse(kScene), "Second",
+                                                    engine::LoadSceneMode::Single);
+        } else {
+            ASSERT_TRUE(t.Start(kScene));
+        }
+        ASSERT_TRUE(NavMesh::IsBuilt());
+        const unsigned serial = NavMesh::BuildSerial();
+        EXPECT_TRUE(engine::SceneObject::Find("Walker")->GetComponent<NavMeshAgent>()->isOnNavMesh());
+        t.Step(2);
+        EXPECT_EQ(NavMesh::BuildSerial(), serial);  // its Start does not build it again
+    }
+}
+
+// A surface that wakes after the load builds when it starts, once.
+TEST(NavLoad, ASurfaceActivatedLaterBuildsInItsStart) {
+    std::string scene = kScene;
+    scene.replace(scene.find(R"({ "name": "Surface",)"), 20, R"({ "name": "Surface", "active": false,)");
+    TestHost t;
+    ASSERT_TRUE(t.Start(scene));
+    t.Step();
+    EXPECT_FALSE(NavMesh::IsBuilt());
+    engine::SceneObject* surface = nullptr;
+    for (const auto& root : engine::SceneManager::GetActiveScene()->roots())
+        if (root->name() == "Surface") surface = root.get();
+    ASSERT_NE(surface, nullptr);
+    surface->SetActive(true);
+    EXPECT_FALSE(NavMesh::IsBuilt());
+    t.Step();
+    ASSERT_TRUE(NavMesh::IsBuilt());
+    const unsigned serial = NavMesh::BuildSerial();
+    surface->SetActive(false);
+    surface->SetActive(true);
+    t.Step();
+    EXPECT_EQ(NavMesh::BuildSerial(), serial);
 }
 
 }  // namespace

@@ -200,6 +200,20 @@ TEST_F(SaveFileTest, CrashBetweenTemporaryWriteAndRenameLeavesTheOldFile) {
     EXPECT_TRUE(dir.Matching("save.json.corrupt-").empty());
 }
 
+// Saving the value a key already holds does not touch the file (a write would fail here, so
+// none is tried); after a failed write the same value is written again.
+TEST_F(SaveFileTest, TheValueAKeyHoldsIsNotWrittenAgainUnlessAWriteFailed) {
+    ASSERT_TRUE(SaveFile::Save("level", 1));
+    engine::AtomicFileTestHooks::crashBeforeRename() = true;
+    EXPECT_TRUE(SaveFile::Save("level", 1));
+    EXPECT_TRUE(dir.Matching("save.json.tmp-").empty());
+    EXPECT_FALSE(SaveFile::Save("level", 2));
+    engine::AtomicFileTestHooks::crashBeforeRename() = false;
+    EXPECT_TRUE(SaveFile::Save("level", 2));
+    NewRun();
+    EXPECT_EQ(SaveFile::Load("level", 0), 2);
+}
+
 // 1,000 damaged copies of a real save file: truncations and flipped bits. None may crash the
 // loader; every copy that is no longer a readable save is moved aside byte for byte, and a copy
 // that still reads is left in place.
