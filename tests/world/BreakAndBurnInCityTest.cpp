@@ -188,4 +188,32 @@ TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTh
     t.Step();
 }
 
+// The wrecks parked along the main street are props too: tough ones (durability 2) that break
+// with the large explosion into pieces, as the damage router's hits would break them.
+TEST(BreakAndBurnInCity, TheParkedCarPropsBreakWithTheLargeExplosionIntoPieces) {
+    TestHost t(TestHost::StartingOn("City"));
+    ASSERT_TRUE(t.StartFromBuildList());
+    t.Step(5);
+    ASSERT_NE(EffectManager::Instance(), nullptr);
+    for (const char* name : {"Parked Car Prop 1", "Parked Car Prop 2"}) {
+        SceneObject* prop = SceneObject::Find(name);
+        ASSERT_NE(prop, nullptr) << name;
+        auto* destructible = prop->GetComponent<ObjectHasHealthBar>();
+        ASSERT_NE(destructible, nullptr) << name;
+        EXPECT_FLOAT_EQ(destructible->Durability, 2) << name;
+        std::vector<engine::Ref<SceneObject>> before;
+        for (SceneObject* e : Effects("Explosion_L")) before.emplace_back(e);
+        const int pieces = engine::Shatterer::Instance().LivePieceCount();
+        engine::Ref<SceneObject> alive(prop);
+        destructible->GetDamage(100);  // halved by its durability: 50 of its 80
+        EXPECT_FALSE(destructible->hasBreak) << name;
+        destructible->GetDamage(100);
+        EXPECT_TRUE(destructible->hasBreak) << name;
+        t.Step();
+        EXPECT_TRUE(NewEffect("Explosion_L", before)) << name;
+        EXPECT_FALSE(alive) << name << " is replaced by its pieces";
+        EXPECT_GT(engine::Shatterer::Instance().LivePieceCount(), pieces) << name;
+    }
+}
+
 }  // namespace

@@ -84,9 +84,14 @@ TEST_F(RideScript, TheRiddenRobotFiresItsShoulderGunsOnlyWhileAttackIsHeld) {
     SceneObject* parkedObj = SceneObject::Find("Parked Robo");
     ASSERT_NE(parkedObj, nullptr);
     auto* parked = parkedObj->GetComponent<VehicleChanger>();
-    hub_->HeadControllerScript->transform()->SetPosition(parked->transform()->position() +
-                                                         Vector3{2.5f, 0.1f, -2});
+    // The robot stands in the narrow gap between two buildings, so the deer is put in that gap
+    // too, side-on and facing it, clear of both buildings. Started inside a building's box, the
+    // deer is pushed out down through the ground, and how far depends on every contact in the city.
+    engine::Transform* deer = hub_->HeadControllerScript->transform();
+    deer->SetPositionAndRotation(parked->transform()->position() + Vector3{3, 0.1f, 0},
+                                 engine::Quaternion::Euler({0, -90, 0}));
     StepTo(58);
+    EXPECT_NEAR(deer->position().y, 0, 0.05) << "the deer stands on the ground";
     ASSERT_TRUE(checker_->CanRide());
     StepTo(64);
     engine::Ref<SceneObject> copy = parked->newObj;
