@@ -1,12 +1,23 @@
 // Residents: walkers on way-point loops over the city's navigation mesh (each with its brain,
 // locomotion controller, body and navigation agent, as the city's walkers are built) against the
 // same number of bare navigation agents walking the same loops, each in a Host of its own in the
-// same run. One iteration is one whole frame of that Host (brains, agents, bodies and physics).
-// Runs 100, 300 and 1,000 of each; prints the ratio at 300 and the cost per resident at each
-// size (linear means a flat cost per resident).
+// same run. Both sides stand on the same mesh and crowd, and the bare agents take the walker
+// template's agent parameters (radius, speed, acceleration, height), so the neighbour queries
+// the crowd makes are the same on both sides. One iteration is one whole frame of that Host
+// (brains, agents, bodies and physics). Runs 100, 300 and 1,000 of each; prints, from the
+// medians of the repetitions, the ratio and the cost per resident at each size (linear means a
+// flat cost per resident).
+//
+// For instruction counts on a noisy machine, run one side's steady frames under callgrind,
+// counting only inside MeasuredFrames:
+//   valgrind --tool=callgrind --toggle-collect='*MeasuredFrames*' build/bench/bench/residents
+//   --profile residents 300 20
+// (sides: residents, bare); divide the instructions by the frame count.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,6 +42,7 @@ using engine::Vector3;
 
 constexpr float kDt = 1.0f / 60;
 constexpr int kLoop = 4;  // way points per loop
+constexpr const char* kWalker = "Prefabs/Residents/Rabbit Walker";
 
 // The City's ground, blocks and navigation, with the update manager the brains run in.
 Json CityGround() {
@@ -87,7 +99,7 @@ Json Walker(int i, const std::vector<Vector3>& loop) {
     return {{"name", "Loop " + std::to_string(i)},
             {"children",
              {{{"name", "Resident"},
-               {"template", "Prefabs/Residents/Rabbit Walker"},
+               {"template", kWalker},
                {"transform", {{"position", {s.x, s.y + 0.02f, s.z}}}},
                {"modify",
                 {{{"path", "."},
@@ -96,45 +108,96 @@ Json Walker(int i, const std::vector<Vector3>& loop) {
               {{"name", "Points"}, {"children", points}}}}};
 }
 
-void BM_Residents(benchmark::State& state, int n) {
+// The walker template's agent fields, for the bare agents; they move themselves (the walkers'
+// agents only plan, their controllers move the bodies).
+Json WalkerAgentFields() {
+    std::ifstream in(engine::Host::DefaultAssetsDir() / (std::string(kWalker) + ".json"));
+    const Json walker = Json::parse(in);
+    Json fields = Json::object();
+    for (const Json& c : walker["components"])
+        if (c.value("type", "") == "NavMeshAgent") fields = c.value("fields", Json::object());
+    fields["updatePosition"] = true;
+    fields["updateRotation"] = true;
+    return fields;
+}
+
+std::vector<std::vector<Vector3>> Loops(int n) {
+    auto ground = Boot();  // the loops are sampled on the city's mesh
     std::vector<std::vector<Vector3>> loops;
-    {
-        auto ground = Boot();  // the loops are sampled on the city's mesh
-        for (int i = 0; i < n; ++i) loops.push_back(Loop(i));
+    for (int i = 0; i < n; ++i) loops.push_back(Loop(i));
+    return loops;
+}
+
+// One side of the comparison, set off and settled: a Host and, for the bare agents, what
+// sends each agent round its loop.
+struct Side {
+    std::unique_ptr<engine::Host> host;
+    std::vector<std::vector<Vector3>> loops;
+    std::vector<engine::NavMeshAgent*> agents;  // bare agents only
+    std::vector<int> next;                      // the loop point each bare agent walks to
+
+    void Frame() {
+        host->Step(kDt);
+        for (size_t i = 0; i < agents.size(); ++i)
+            if (agents[i]->remainingDistance() < 0.6f) {
+                int& k = next[i];
+                k = k % kLoop + 1;
+                agents[i]->SetDestination(loops[i][static_cast<size_t>(k)]);
+            }
     }
+};
+
+Side Residents(int n) {
+    Side side;
+    side.loops = Loops(n);
     Json scene = CityGround();
-    for (int i = 0; i < n; ++i) scene["objects"].push_back(Walker(i, loops[static_cast<size_t>(i)]));
-    auto host = Boot(&scene);
-    for (int i = 0; i < 30; ++i) host->Step(kDt);  // settle onto the ground and set off
-    for (auto _ : state) host->Step(kDt);
+    for (int i = 0; i < n; ++i) scene["objects"].push_back(Walker(i, side.loops[static_cast<size_t>(i)]));
+    side.host = Boot(&scene);
+    for (int i = 0; i < 30; ++i) side.Frame();  // settle onto the ground and set off
+    return side;
+}
+
+Side BareAgents(int n) {
+    Side side;
+    side.loops = Loops(n);
+    const Json fields = WalkerAgentFields();
+    Json scene = CityGround();
+    for (int i = 0; i < n; ++i) {
+        const Vector3 s = side.loops[static_cast<size_t>(i)][0];
+        scene["objects"].push_back({{"name", "Agent " + std::to_string(i)},
+                                    {"transform", {{"position", {s.x, s.y, s.z}}}},
+                                    {"components", {{{"type", "NavMeshAgent"}, {"fields", fields}}}}});
+    }
+    side.host = Boot(&scene);
+    for (int i = 0; i < n; ++i) {
+        auto* o = engine::SceneObject::Find("Agent " + std::to_string(i));
+        auto* a = o ? o->GetComponent<engine::NavMeshAgent>() : nullptr;
+        if (!a) {
+            std::fprintf(stderr, "bare agent %d missing\n", i);
+            std::exit(1);
+        }
+        a->SetDestination(side.loops[static_cast<size_t>(i)][1]);
+        side.agents.push_back(a);
+    }
+    side.next.assign(static_cast<size_t>(n), 1);
+    for (int i = 0; i < 30; ++i) side.Frame();
+    return side;
+}
+
+void BM_Residents(benchmark::State& state, int n) {
+    Side side = Residents(n);
+    for (auto _ : state) side.Frame();
     state.SetItemsProcessed(state.iterations() * n);
 }
 
 void BM_BareAgents(benchmark::State& state, int n) {
-    auto host = Boot();
-    std::vector<std::vector<Vector3>> loops;
-    std::vector<engine::NavMeshAgent*> agents;
-    std::vector<int> next(static_cast<size_t>(n), 1);
-    for (int i = 0; i < n; ++i) {
-        loops.push_back(Loop(i));
-        engine::SceneObject* o = engine::SceneObject::Create("Agent");
-        o->transform()->SetPosition(loops.back()[0]);
-        auto* a = o->AddComponent<engine::NavMeshAgent>();
-        a->SetDestination(loops.back()[1]);
-        agents.push_back(a);
-    }
-    for (int i = 0; i < 30; ++i) host->Step(kDt);
-    for (auto _ : state) {
-        host->Step(kDt);
-        for (int i = 0; i < n; ++i)
-            if (agents[static_cast<size_t>(i)]->remainingDistance() < 0.6f) {
-                int& k = next[static_cast<size_t>(i)];
-                k = k % kLoop + 1;
-                agents[static_cast<size_t>(i)]->SetDestination(
-                    loops[static_cast<size_t>(i)][static_cast<size_t>(k)]);
-            }
-    }
+    Side side = BareAgents(n);
+    for (auto _ : state) side.Frame();
     state.SetItemsProcessed(state.iterations() * n);
+}
+
+[[gnu::noinline]] void MeasuredFrames(Side& side, int frames) {
+    for (int i = 0; i < frames; ++i) side.Frame();
 }
 
 // Medians by benchmark name (the part of the run's name before the first '/').
@@ -160,6 +223,18 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--profile") == 0) {
+        const std::string which = argv[2];
+        const int n = std::atoi(argv[3]), frames = std::atoi(argv[4]);
+        if ((which != "residents" && which != "bare") || n <= 0 || frames <= 0) {
+            std::fprintf(stderr, "usage: residents --profile residents|bare COUNT FRAMES\n");
+            return 2;
+        }
+        Side side = which == "residents" ? Residents(n) : BareAgents(n);
+        MeasuredFrames(side, frames);
+        std::printf("%s %d: %d frames\n", which.c_str(), n, frames);
+        return 0;
+    }
     for (int n : {100, 300, 1000}) {
         const std::string size = std::to_string(n);
         for (auto* b : {benchmark::RegisterBenchmark(("BM_Residents_" + size).c_str(), BM_Residents, n),

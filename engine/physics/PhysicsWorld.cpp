@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsModule.h"
+#include "engine/physics/detail/IslandWorld.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine::detail {
@@ -49,8 +50,8 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get());
+    world_ =
+        std::make_unique<IslandWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setForceUpdateAllAabbs(false);  // sleeping and static objects keep their boxes
     world_->getPairCache()->setOverlapFilterCallback(&filter_);
     world_->setGravity(ToBt(gravity_));

@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/BoxRay.h"
+#include "engine/physics/detail/BoxSweep.h"
 #include "engine/physics/detail/PhysicsWorldImpl.h"
 
 namespace engine {
@@ -137,18 +138,37 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     QueryFilter filter;
     bool all;
     std::vector<Found>& hits;
+    const btSphereShape* sphere = nullptr;  // a sphere probe: swept from `from` to `to`
+    btVector3 from, to;
     SweepCallback(PhysicsWorldImpl* w, QueryFilter f, bool a, std::vector<Found>& out)
         : world(w), filter(f), all(a), hits(out) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return ProxyMayPass(proxy, filter); }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ProxyMayPass(proxy, filter)) return false;
+        // A sphere against a box of a static collider is swept here, exactly, and not by Bullet.
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!sphere || o->getUserIndex() != detail::kProxyCollider ||
+            o->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE)
+            return true;
+        detail::BoxSweepHit h;
+        if (detail::SweepSphereBox(*static_cast<const btBoxShape*>(o->getCollisionShape()),
+                                   o->getWorldTransform(), from, to, sphere->getRadius(), h) &&
+            h.fraction < m_closestHitFraction)
+            const_cast<SweepCallback*>(this)->Add(o, 0, h.fraction, h.point, h.normal);
+        return false;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        Collider* c = world->Resolve(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo));
-        if (!filter.Accepts(c)) return m_closestHitFraction;
         btVector3 n = normalInWorldSpace
                           ? r.m_hitNormalLocal
                           : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        Keep(hits, all, {c, FromBt(r.m_hitPointLocal), FromBt(n), r.m_hitFraction});
-        if (!all) m_closestHitFraction = hits[0].fraction;
+        Add(r.m_hitCollisionObject, ChildIndex(r.m_localShapeInfo), r.m_hitFraction, r.m_hitPointLocal, n);
         return m_closestHitFraction;
+    }
+    void Add(const btCollisionObject* o, int child, btScalar fraction, const btVector3& point,
+             const btVector3& n) {
+        Collider* c = world->Resolve(o, child);
+        if (!filter.Accepts(c)) return;
+        Keep(hits, all, {c, FromBt(point), FromBt(n), fraction});
+        if (!all) m_closestHitFraction = hits[0].fraction;
     }
 };
 
@@ -257,6 +277,11 @@ std::vector<Found>& SweepQuery(CapsuleProbe& probe, Vector3 dir, float maxDistan
     btTransform to = probe.pose;
     to.setOrigin(probe.pose.getOrigin() + ToBt(dir * maxDistance));
     SweepCallback cb(w, f, all, out);
+    if (probe.sphere) {
+        cb.sphere = &*probe.sphere;
+        cb.from = probe.pose.getOrigin();
+        cb.to = to.getOrigin();
+    }
     w->world().convexSweepTest(probe.shape, probe.pose, to, cb, 0);
     return out;
 }

@@ -213,7 +213,8 @@ void PuppetMaster::LateUpdate() {
         return;
     }
     const float k = kits::Weight01(mappingWeight);
-    std::vector<Pose> out(muscles.size());
+    std::vector<Pose>& out = mapped_;  // kept: a steady frame's mapping allocates nothing
+    out.assign(muscles.size(), Pose{});
     for (size_t i = 0; i < muscles.size(); ++i) {
         Rigidbody* body = muscles[i].body.Get();
         if (!body || !targets_[i].valid || !muscles[i].target) continue;

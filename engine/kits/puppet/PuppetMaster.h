@@ -116,6 +116,7 @@ private:
     std::vector<Pose> targets_;  // last animated pose per muscle
     std::vector<Pose> written_;  // what the mapping wrote per bone last frame
     std::vector<LocalPose> animatedLocal_;  // each bone's local pose when its target was last taken
+    std::vector<Pose> mapped_;              // this frame's blends, before they are written
     bool applied_ = false;       // ApplyMode ran since waking
 };
 

@@ -17,7 +17,8 @@ TEST_F(Queries, AllHitFormsAreSortedByDistance) {
     auto capsules = Physics::CapsuleCastAll({0, -0.2f, -5}, {0, 0.2f, -5}, 0.3f, {0, 0, 1}, 100);
     for (const auto* hits : {&rays, &spheres, &capsules}) {
         ASSERT_EQ(hits->size(), 5u);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ((*hits)[static_cast<size_t>(i)].gameObject->name(), Numbered("B", i));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ((*hits)[static_cast<size_t>(i)].gameObject->name(), Numbered("B", i));
         for (size_t i = 1; i < hits->size(); ++i) EXPECT_LT((*hits)[i - 1].distance, (*hits)[i].distance);
     }
     EXPECT_NEAR(rays[0].distance, 4.5f, 1e-3f);
@@ -46,8 +47,10 @@ TEST_F(Queries, TriggerOptionDecidesWhetherTriggersAreHit) {
     SceneObject* t = Box("Trigger", {0, 0, 2}, {1, 1, 1});
     t->GetComponent<BoxCollider>()->SetTrigger(true);
     RaycastHit h;
-    EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10, Physics::kAllLayers, QueryTriggerInteraction::Collide));
-    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_TRUE(
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10, Physics::kAllLayers, QueryTriggerInteraction::Collide));
+    EXPECT_FALSE(
+        Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10, Physics::kAllLayers, QueryTriggerInteraction::Ignore));
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10));  // hits triggers by default
     Physics::SetQueriesHitTriggers(false);
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, h, 10));
@@ -198,4 +201,51 @@ TEST_F(Queries, RaysFindAWideSlabExactlyAndAMissIsAMiss) {
     EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f), 1e-3f);
     EXPECT_NEAR(std::abs(hit.normal.x), std::sqrt(0.5f), 1e-3f);
     EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-3f);
+}
+
+// Spheres swept against boxes: a wide ground slab found exactly wherever they are cast (the
+// ground test of every walking animal), rounded edges and corners, a turned box, and a
+// sphere that starts touching (a hit at once when moving in, none when moving away).
+TEST_F(Queries, SpheresSweepBoxesExactlyRoundTheirEdgesAndCorners) {
+    Box("Slab", {0, -0.5f, 0}, {400, 1, 400});
+    for (int i = 0; i < 200; ++i) {
+        const Vector3 from{-90 + 0.9f * i, 0.3f, 0.37f * i - 30};
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::SphereCast(from, 0.2f, {0, -1, 0}, hit, 0.35f)) << i;
+        EXPECT_NEAR(hit.distance, 0.1f, 1e-4f) << i;
+        EXPECT_NEAR(hit.normal.y, 1, 1e-5f) << i;
+        EXPECT_NEAR(hit.point.y, 0, 1e-4f) << i;
+    }
+    Box("Cube", {0, 20, 0}, {2, 2, 2});
+    struct Case {
+        const char* what;
+        Vector3 from, dir;
+        float distance;
+        Vector3 normal, point;
+    };
+    const float s3 = std::sqrt(3.0f);
+    const Case cases[] = {
+        {"face", {0, 20, -5}, {0, 0, 1}, 3.5f, {0, 0, -1}, {0, 20, -1}},
+        {"edge", {0, 21.3f, -5}, {0, 0, 1}, 3.6f, {0, 0.6f, -0.8f}, {0, 21, -1}},
+        {"corner", {-3, 17, -3}, {1, 1, 1}, 2 * s3 - 0.5f, Vector3{-1, -1, -1} / s3, {-1, 19, -1}},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::SphereCast(c.from, 0.5f, c.dir, hit, 10)) << c.what;
+        EXPECT_EQ(hit.gameObject->name(), "Cube") << c.what;
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f) << c.what;
+        EXPECT_LT((hit.normal - c.normal).Magnitude(), 1e-4f) << c.what;
+        EXPECT_LT((hit.point - c.point).Magnitude(), 1e-4f) << c.what;
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SphereCast({0, 21.6f, -5}, 0.5f, {0, 0, 1}, hit, 10));  // passes over the edge
+    SceneObject* turned = Box("Turned", {10, 2, 300}, {2, 2, 2});
+    turned->transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    ASSERT_TRUE(Physics::SphereCast({10, 2, 290}, 0.5f, {0, 0, 1}, hit, 20));
+    EXPECT_NEAR(hit.distance, 10 - std::sqrt(2.0f) - 0.5f, 1e-4f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    ASSERT_TRUE(Physics::SphereCast({0, 20, -1.3f}, 0.5f, {0, 0, 1}, hit, 10));  // touching, moving in
+    EXPECT_NEAR(hit.distance, 0, 1e-6f);
+    EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+    EXPECT_FALSE(Physics::SphereCast({0, 20, -1.3f}, 0.5f, {0, 0, -1}, hit, 10));  // touching, moving away
 }
