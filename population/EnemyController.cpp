@@ -164,10 +164,15 @@ void EnemyController::Die(bool thrillUp) {
     }
     Voice_Dead();
     DieAchievementsCheck();
-    if (puppet)
+    if (puppet) {
         BeRagdoll();
-    else
+        // The body stays where it fell: its graph still runs (a shot moves it to "Attacked" and
+        // from there back to the chase), and a live agent would drag the limp rig along.
+        if (engine::GraphAgent* graphAgent = NavAgent())
+            if (engine::NavMeshAgent* agent = graphAgent->agent()) agent->SetEnabled(false);
+    } else {
         SpawnRagdoll();
+    }
     CarCheck();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/data/Resources.h"
 #include "engine/input/InputModule.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
 #include "engine/save/SaveFile.h"
 #include "engine/time/Time.h"
@@ -127,6 +128,11 @@ TEST(GunHitsInCity, TheGunBreaksTheStreetLampAndShootsThePoliceOfficerDown) {
     EXPECT_EQ(officerFallsByShot, 4) << "every fall came from a shot ending at the officer";
     EXPECT_TRUE(officer->IsDead());
     EXPECT_EQ(officer->puppet->state(), engine::PuppetState::Dead);
+
+    // Its graph goes back to the chase two seconds after the last shot; the body stays where it lies.
+    const Vector3 lies = officer->puppet->pelvisBody()->transform()->position();
+    t.Step(240);
+    EXPECT_LT(Vector3::Distance(officer->puppet->pelvisBody()->transform()->position(), lies), 0.5f);
 }
 
 }  // namespace
