@@ -271,22 +271,40 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     }
 }
 
-void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
+btDbvtVolume PhysicsWorldImpl::WakeBox(const btCollisionObject& obj) {
     btVector3 mn, mx;
     obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
     btVector3 pad(0.1f, 0.1f, 0.1f);
-    mn -= pad;
-    mx += pad;
+    return btDbvtVolume::FromMM(mn - pad, mx + pad);
+}
+
+// The dynamic bodies and their broadphase boxes, gathered once per push: the moves of statics
+// only wake bodies, and no body's box changes while the statics are followed.
+void PhysicsWorldImpl::GatherSleepers() {
+    if (wakeListValid_) return;
+    wakeListValid_ = true;
+    wakeList_.clear();
+    wakeByBroadphase_ = false;
+    for (const auto& b : bodies_) {
+        btRigidBody* body = b->body.get();
+        if (!body || body->isStaticOrKinematicObject()) continue;
+        auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
+        if (proxy && proxy->leaf) wakeList_.push_back({proxy->leaf->volume, body});
+    }
+    wakeByBroadphase_ = wakeList_.size() > kWakeScanBodies;
+}
+
+void PhysicsWorldImpl::WakeAround(std::span<const btDbvtVolume> boxes) {
+    GatherSleepers();
     // A few bodies are cheaper to check one by one than the broadphase's trees, which hold every
     // static too. Each body's own broadphase box is read, so both ways wake the same bodies.
-    if (bodies_.size() <= kWakeScanBodies) {
-        const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
-        for (const auto& b : bodies_) {
-            btRigidBody* body = b->body.get();
-            if (!body || body->isStaticOrKinematicObject()) continue;
-            auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
-            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) body->activate(true);
-        }
+    if (!wakeByBroadphase_) {
+        for (const WakeEntry& e : wakeList_)
+            for (const btDbvtVolume& box : boxes)
+                if (Intersect(e.volume, box)) {
+                    e.body->activate(true);
+                    break;
+                }
         return;
     }
     struct Waker : btBroadphaseAabbCallback {
@@ -296,7 +314,7 @@ void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
             return true;
         }
     } waker;
-    broadphase_->aabbTest(mn, mx, waker);
+    for (const btDbvtVolume& box : boxes) broadphase_->aabbTest(box.Mins(), box.Maxs(), waker);
 }
 
 // A static collider or a trigger under a body follows its object's layer and transform; a
@@ -317,7 +335,10 @@ void PhysicsWorldImpl::FollowCollider(ColliderState& s, bool wake) {
     Vector3 scale = s.collider->transform()->lossyScale();
     if (!(scale == s.scale) || s.rejected) {
         PlaceStatic(s);
-        if (wake && s.object) WakeAround(*s.object);
+        if (wake && s.object) {
+            const btDbvtVolume box = WakeBox(*s.object);
+            WakeAround({&box, 1});
+        }
         return;
     }
     if (!s.object) return;
@@ -326,11 +347,15 @@ void PhysicsWorldImpl::FollowCollider(ColliderState& s, bool wake) {
         Log::Error("collider not moved: its position is not a number", o);
         return;
     }
-    if (wake) WakeAround(*s.object);  // what rested on it, where it was
+    btDbvtVolume boxes[2];
+    if (wake) boxes[0] = WakeBox(*s.object);  // what rested on it, where it was
     s.object->setWorldTransform(pose);
     s.object->setInterpolationWorldTransform(pose);
     if (s.inWorld) world_->updateSingleAabb(s.object.get());
-    if (wake) WakeAround(*s.object);
+    if (wake) {
+        boxes[1] = WakeBox(*s.object);
+        WakeAround(boxes);
+    }
 }
 
 }  // namespace engine::detail
