@@ -279,19 +279,27 @@ btDbvtVolume PhysicsWorldImpl::WakeBox(const btCollisionObject& obj) {
 }
 
 // The dynamic bodies and their broadphase boxes, gathered once per push: the moves of statics
-// only wake bodies, and no body's box changes while the statics are followed.
+// only wake bodies, and no body's box changes while the statics are followed. Sorted by the
+// boxes' low x, so a wake looks only at the bodies whose x range can reach its boxes.
 void PhysicsWorldImpl::GatherSleepers() {
     if (wakeListValid_) return;
     wakeListValid_ = true;
     wakeList_.clear();
-    wakeByBroadphase_ = false;
+    wakeWidest_ = 0;
     for (const auto& b : bodies_) {
         btRigidBody* body = b->body.get();
         if (!body || body->isStaticOrKinematicObject()) continue;
         auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
-        if (proxy && proxy->leaf) wakeList_.push_back({proxy->leaf->volume, body});
+        if (!proxy || !proxy->leaf) continue;
+        const btDbvtVolume& v = proxy->leaf->volume;
+        wakeList_.push_back({v, body});
+        wakeWidest_ = std::max(wakeWidest_, v.Maxs().x() - v.Mins().x());
     }
     wakeByBroadphase_ = wakeList_.size() > kWakeScanBodies;
+    // Waking is the same in any order; insertion sort keeps this free of allocations.
+    for (size_t i = 1; i < wakeList_.size(); ++i)
+        for (size_t j = i; j > 0 && wakeList_[j].volume.Mins().x() < wakeList_[j - 1].volume.Mins().x(); --j)
+            std::swap(wakeList_[j], wakeList_[j - 1]);
 }
 
 void PhysicsWorldImpl::WakeAround(std::span<const btDbvtVolume> boxes) {
@@ -299,10 +307,18 @@ void PhysicsWorldImpl::WakeAround(std::span<const btDbvtVolume> boxes) {
     // A few bodies are cheaper to check one by one than the broadphase's trees, which hold every
     // static too. Each body's own broadphase box is read, so both ways wake the same bodies.
     if (!wakeByBroadphase_) {
-        for (const WakeEntry& e : wakeList_)
+        btScalar lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
+        for (const btDbvtVolume& box : boxes) {
+            lo = std::min(lo, box.Mins().x());
+            hi = std::max(hi, box.Maxs().x());
+        }
+        // A body starting left of lo - widest ends left of lo.
+        auto first = std::lower_bound(wakeList_.begin(), wakeList_.end(), lo - wakeWidest_,
+                                      [](const WakeEntry& e, btScalar x) { return e.volume.Mins().x() < x; });
+        for (auto it = first; it != wakeList_.end() && it->volume.Mins().x() <= hi; ++it)
             for (const btDbvtVolume& box : boxes)
-                if (Intersect(e.volume, box)) {
-                    e.body->activate(true);
+                if (Intersect(it->volume, box)) {
+                    it->body->activate(true);
                     break;
                 }
         return;

@@ -361,6 +361,7 @@ private:
         btRigidBody* body;
     };
     std::vector<WakeEntry> wakeList_;  // the dynamic bodies, gathered on the push's first wake
+    btScalar wakeWidest_ = 0;          // the widest of their boxes along x
     bool wakeListValid_ = false;
     bool wakeByBroadphase_ = false;
 
