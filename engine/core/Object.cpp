@@ -30,6 +30,14 @@ HandleTable* TableOf(uint32_t context) {
 bool Live(const HandleTable& t, uint32_t index, uint32_t generation) {
     return index < t.slots.size() && t.slots[index].live && t.slots[index].generation == generation;
 }
+// A handle kept from the fallback context, asked while a Host's is current (or one from a
+// context that is gone).
+[[gnu::noinline]] bool AliveInFallback(uint32_t index, uint32_t generation, uint32_t context) {
+    Context* fallback = Context::FallbackIfMade();
+    const HandleTable* t =
+        fallback && fallback->serial() == context ? fallback->Find<HandleTable>() : nullptr;
+    return t && Live(*t, index, generation);
+}
 }  // namespace
 
 Object::Object() : handleContext_(Context::Current().serial()) {
@@ -47,7 +55,9 @@ Object::Object() : handleContext_(Context::Current().serial()) {
     handleGeneration_ = s.generation;
 }
 
-Object::~Object() { InvalidateHandles(); }
+Object::~Object() {
+    InvalidateHandles();
+}
 
 void Object::InvalidateHandles() {
     HandleTable* t = TableOf(handleContext_);
@@ -63,9 +73,15 @@ bool Object::IsAlive(uint32_t index, uint32_t generation) {
     return Live(Table(), index, generation);
 }
 
+// Every Ref::Get asks this: the handle's own context being current is the short path, and
+// the table is only looked up there (a context that made the handle has made its table).
 bool Object::IsAlive(uint32_t index, uint32_t generation, uint32_t context) {
-    const HandleTable* t = TableOf(context);
-    return t && Live(*t, index, generation);
+    Context& current = Context::Current();
+    if (current.serial() == context) [[likely]] {
+        const HandleTable* t = current.Find<HandleTable>();
+        return t && Live(*t, index, generation);
+    }
+    return AliveInFallback(index, generation, context);
 }
 
 Object* Object::FromHandle(uint32_t index, uint32_t generation) {

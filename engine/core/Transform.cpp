@@ -42,7 +42,12 @@ void Transform::TakeMoved(std::vector<Transform*>& out) {
 }
 
 void Transform::MarkDirty() {
-    poseVersion_ = ++Context::Current().Get<PoseClock>().ticks;
+    MarkDirty(Context::Current().Get<PoseClock>().ticks);
+}
+
+// The clock is looked up once for the whole subtree.
+void Transform::MarkDirty(uint64_t& ticks) {
+    poseVersion_ = ++ticks;
     if (watchTag_ && !queued_) {
         queued_ = true;
         Context::Current().Get<MovedList>().moved.push_back(this);
@@ -50,7 +55,7 @@ void Transform::MarkDirty() {
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
     if (!owner()) return;
-    for (const auto& ch : owner()->children()) ch->transform()->MarkDirty();
+    for (const auto& ch : owner()->children()) ch->transform()->MarkDirty(ticks);
 }
 
 void Transform::Refresh() const {

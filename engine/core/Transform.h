@@ -56,7 +56,9 @@ public:
     void Rotate(Vector3 eulerDegrees, Space space = Space::Self);
     void RotateAround(Vector3 point, Vector3 axis, float degrees);
     void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::Up());
-    void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vector3 worldUp = Vector3::Up()) {
+        LookAt(target.position(), worldUp);
+    }
 
     // Hierarchy.
     Transform* parent() const;
@@ -90,6 +92,7 @@ private:
     friend class SceneObject;
     friend class SceneBuilder;
     void MarkDirty();
+    void MarkDirty(uint64_t& ticks);  // with the pose clock's count
     void Refresh() const;
 
     Vector3 localPosition_{};

@@ -117,6 +117,7 @@ void PhysicsWorldImpl::RebuildDirty() {
 // colliders or bodies came or went, or a layer changed: then everything is.
 void PhysicsWorldImpl::PushTransforms() {
     RebuildDirty();
+    wakeListValid_ = false;
     Transform::TakeMoved(moved_);
     const uint64_t layers = SceneObject::layerChanges();
     if (watchStale_ || layers != layerChanges_) {
@@ -127,6 +128,7 @@ void PhysicsWorldImpl::PushTransforms() {
         PushMoved();
     }
     moved_.clear();
+    wakeListValid_ = false;
     PrepareJoints();
 }
 

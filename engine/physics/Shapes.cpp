@@ -271,22 +271,56 @@ void PhysicsWorldImpl::ColliderChanged(Collider& c) {
     }
 }
 
-void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
+btDbvtVolume PhysicsWorldImpl::WakeBox(const btCollisionObject& obj) {
     btVector3 mn, mx;
     obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
     btVector3 pad(0.1f, 0.1f, 0.1f);
-    mn -= pad;
-    mx += pad;
+    return btDbvtVolume::FromMM(mn - pad, mx + pad);
+}
+
+// The dynamic bodies and their broadphase boxes, gathered once per push: the moves of statics
+// only wake bodies, and no body's box changes while the statics are followed. Sorted by the
+// boxes' low x, so a wake looks only at the bodies whose x range can reach its boxes.
+void PhysicsWorldImpl::GatherSleepers() {
+    if (wakeListValid_) return;
+    wakeListValid_ = true;
+    wakeList_.clear();
+    wakeWidest_ = 0;
+    for (const auto& b : bodies_) {
+        btRigidBody* body = b->body.get();
+        if (!body || body->isStaticOrKinematicObject()) continue;
+        auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) continue;
+        const btDbvtVolume& v = proxy->leaf->volume;
+        wakeList_.push_back({v, body});
+        wakeWidest_ = std::max(wakeWidest_, v.Maxs().x() - v.Mins().x());
+    }
+    wakeByBroadphase_ = wakeList_.size() > kWakeScanBodies;
+    // Waking is the same in any order; insertion sort keeps this free of allocations.
+    for (size_t i = 1; i < wakeList_.size(); ++i)
+        for (size_t j = i; j > 0 && wakeList_[j].volume.Mins().x() < wakeList_[j - 1].volume.Mins().x(); --j)
+            std::swap(wakeList_[j], wakeList_[j - 1]);
+}
+
+void PhysicsWorldImpl::WakeAround(std::span<const btDbvtVolume> boxes) {
+    GatherSleepers();
     // A few bodies are cheaper to check one by one than the broadphase's trees, which hold every
     // static too. Each body's own broadphase box is read, so both ways wake the same bodies.
-    if (bodies_.size() <= kWakeScanBodies) {
-        const btDbvtVolume bounds = btDbvtVolume::FromMM(mn, mx);
-        for (const auto& b : bodies_) {
-            btRigidBody* body = b->body.get();
-            if (!body || body->isStaticOrKinematicObject()) continue;
-            auto* proxy = static_cast<const btDbvtProxy*>(body->getBroadphaseHandle());
-            if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, bounds)) body->activate(true);
+    if (!wakeByBroadphase_) {
+        btScalar lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
+        for (const btDbvtVolume& box : boxes) {
+            lo = std::min(lo, box.Mins().x());
+            hi = std::max(hi, box.Maxs().x());
         }
+        // A body starting left of lo - widest ends left of lo.
+        auto first = std::lower_bound(wakeList_.begin(), wakeList_.end(), lo - wakeWidest_,
+                                      [](const WakeEntry& e, btScalar x) { return e.volume.Mins().x() < x; });
+        for (auto it = first; it != wakeList_.end() && it->volume.Mins().x() <= hi; ++it)
+            for (const btDbvtVolume& box : boxes)
+                if (Intersect(it->volume, box)) {
+                    it->body->activate(true);
+                    break;
+                }
         return;
     }
     struct Waker : btBroadphaseAabbCallback {
@@ -296,7 +330,7 @@ void PhysicsWorldImpl::WakeAround(const btCollisionObject& obj) {
             return true;
         }
     } waker;
-    broadphase_->aabbTest(mn, mx, waker);
+    for (const btDbvtVolume& box : boxes) broadphase_->aabbTest(box.Mins(), box.Maxs(), waker);
 }
 
 // A static collider or a trigger under a body follows its object's layer and transform; a
@@ -317,7 +351,10 @@ void PhysicsWorldImpl::FollowCollider(ColliderState& s, bool wake) {
     Vector3 scale = s.collider->transform()->lossyScale();
     if (!(scale == s.scale) || s.rejected) {
         PlaceStatic(s);
-        if (wake && s.object) WakeAround(*s.object);
+        if (wake && s.object) {
+            const btDbvtVolume box = WakeBox(*s.object);
+            WakeAround({&box, 1});
+        }
         return;
     }
     if (!s.object) return;
@@ -326,11 +363,15 @@ void PhysicsWorldImpl::FollowCollider(ColliderState& s, bool wake) {
         Log::Error("collider not moved: its position is not a number", o);
         return;
     }
-    if (wake) WakeAround(*s.object);  // what rested on it, where it was
+    btDbvtVolume boxes[2];
+    if (wake) boxes[0] = WakeBox(*s.object);  // what rested on it, where it was
     s.object->setWorldTransform(pose);
     s.object->setInterpolationWorldTransform(pose);
     if (s.inWorld) world_->updateSingleAabb(s.object.get());
-    if (wake) WakeAround(*s.object);
+    if (wake) {
+        boxes[1] = WakeBox(*s.object);
+        WakeAround(boxes);
+    }
 }
 
 }  // namespace engine::detail

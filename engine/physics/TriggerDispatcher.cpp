@@ -1,5 +1,7 @@
 #include "engine/physics/detail/TriggerDispatcher.h"
 
+#include "engine/physics/detail/CoreDistance.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <new>
@@ -33,15 +35,33 @@ public:
         btVector3 guess = ta.getOrigin() - tb.getOrigin();
         if (guess.fuzzyZero()) guess.setValue(0, 1, 0);
         // The distance test works on the shapes without their margins (a sphere is its centre,
-        // a capsule its segment); the margins come off the gap it finds.
-        btGjkEpaSolver2::sResults r;
+        // a capsule its segment); the margins come off the gap it finds. Spheres and capsules,
+        // and spheres against boxes, have a closed form; other pairs take the general solver.
         const btScalar margins = sa->getMargin() + sb->getMargin();
-        if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
-            const btVector3 normal = r.normal;  // from b towards a
-            out->addContactPoint(normal, r.witnesses[1] + normal * sb->getMargin(), r.distance - margins);
-        } else if (r.status == btGjkEpaSolver2::sResults::Penetrating) {
-            const btVector3 normal = guess.normalized();
-            out->addContactPoint(normal, tb.getOrigin(), -margins);
+        CoreGap gap;
+        switch (CoreDistance(*sa, ta, *sb, tb, gap)) {
+            case CoreResult::Apart:
+                out->addContactPoint(gap.normal, gap.pointOnB + gap.normal * sb->getMargin(),
+                                     gap.distance - margins);
+                break;
+            case CoreResult::Overlap:
+                out->addContactPoint(guess.normalized(), tb.getOrigin(), -margins);
+                break;
+            case CoreResult::NoForm: {
+                // Far enough apart that no point would be kept: only the old ones are refreshed.
+                if (CoreLowerBound(*sa, ta, *sb, tb) - margins > manifold_->getContactBreakingThreshold())
+                    break;
+                btGjkEpaSolver2::sResults r;
+                if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+                    // From b towards a; the solver leaves it in a's frame.
+                    const btVector3 normal = ta.getBasis() * r.normal;
+                    out->addContactPoint(normal, r.witnesses[1] + normal * sb->getMargin(),
+                                         r.distance - margins);
+                } else if (r.status == btGjkEpaSolver2::sResults::Penetrating) {
+                    out->addContactPoint(guess.normalized(), tb.getOrigin(), -margins);
+                }
+                break;
+            }
         }
         if (ownManifold_) out->refreshContactPoints();
     }

@@ -26,8 +26,12 @@ Vector3 TurnVelocity(Quaternion from, Quaternion to, float dt) {
     return Vector3{d.x, d.y, d.z} * (angle / s / dt);
 }
 
-bool Near(Vector3 a, Vector3 b) { return (a - b).SqrMagnitude() < 1e-10f; }
-bool Near(Quaternion a, Quaternion b) { return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-7f; }
+bool Near(Vector3 a, Vector3 b) {
+    return (a - b).SqrMagnitude() < 1e-10f;
+}
+bool Near(Quaternion a, Quaternion b) {
+    return std::fabs(Quaternion::Dot(a, b)) > 1.0f - 1e-7f;
+}
 
 }  // namespace
 
@@ -52,8 +56,12 @@ Rigidbody* PuppetMaster::muscleBody(int index) const {
     if (index < 0 || index >= static_cast<int>(muscles.size())) return nullptr;
     return muscles[static_cast<size_t>(index)].body.Get();
 }
-Rigidbody* PuppetMaster::pelvisBody() const { return muscleBody(pelvisIndex); }
-Rigidbody* PuppetMaster::neckBody() const { return muscleBody(neckIndex); }
+Rigidbody* PuppetMaster::pelvisBody() const {
+    return muscleBody(pelvisIndex);
+}
+Rigidbody* PuppetMaster::neckBody() const {
+    return muscleBody(neckIndex);
+}
 
 void PuppetMaster::Awake() {
     for (size_t i = 0; i < muscles.size(); ++i) {
@@ -69,7 +77,9 @@ void PuppetMaster::Awake() {
     animatedLocal_.assign(muscles.size(), {});
 }
 
-void PuppetMaster::OnEnable() { ApplyMode(); }
+void PuppetMaster::OnEnable() {
+    ApplyMode();
+}
 
 void PuppetMaster::OnDisable() {
     // Only a switched-off master hides its ragdoll; an object going inactive takes its
@@ -121,7 +131,8 @@ void PuppetMaster::SetMuscleObjectsActive(bool active) {
 
 void PuppetMaster::SetBodiesKinematic(bool kinematic) {
     for (auto& m : muscles)
-        if (Rigidbody* body = m.body.Get(); body && body->isKinematic() != kinematic) body->SetKinematic(kinematic);
+        if (Rigidbody* body = m.body.Get(); body && body->isKinematic() != kinematic)
+            body->SetKinematic(kinematic);
 }
 
 void PuppetMaster::CaptureTargets() {
@@ -137,7 +148,8 @@ void PuppetMaster::CaptureTargets() {
         const Vector3 p = bone->position();
         const Quaternion q = bone->rotation();
         // A bone still showing what the mapping wrote was not animated since: keep its target.
-        if (written_[i].valid && targets_[i].valid && Near(p, written_[i].position) && Near(q, written_[i].rotation))
+        if (written_[i].valid && targets_[i].valid && Near(p, written_[i].position) &&
+            Near(q, written_[i].rotation))
             continue;
         targets_[i] = {p, q, true};
         animatedLocal_[i] = {bone->localPosition(), bone->localRotation()};
@@ -187,7 +199,9 @@ void PuppetMaster::Drive(float dt) {
             body->SetVelocity(v + (want - v) * pin);
         }
         // Rotation: the root in world space (held by the pin), the others relative to their parent.
-        const Rigidbody* parentBody = m.parent >= 0 && m.parent < static_cast<int>(i) ? muscles[static_cast<size_t>(m.parent)].body.Get() : nullptr;
+        const Rigidbody* parentBody = m.parent >= 0 && m.parent < static_cast<int>(i)
+                                          ? muscles[static_cast<size_t>(m.parent)].body.Get()
+                                          : nullptr;
         const Pose* parentTarget = parentBody ? &targets_[static_cast<size_t>(m.parent)] : nullptr;
         Quaternion goal = t.rotation;
         Vector3 baseSpin;

@@ -68,8 +68,8 @@ public:
     float pinWeight = 1;      // 0..1: how hard bodies are pulled onto their targets' positions
     float muscleWeight = 1;   // 0..1: how hard bodies are turned to their targets' rotations
     std::vector<PuppetMuscle> muscles;
-    int pelvisIndex = 0;      // which muscle is the pelvis
-    int neckIndex = -1;       // which muscle is the neck (-1: none)
+    int pelvisIndex = 0;  // which muscle is the pelvis
+    int neckIndex = -1;   // which muscle is the neck (-1: none)
 
     PuppetState state() const { return state_; }
     void SetState(PuppetState s);
@@ -113,11 +113,11 @@ private:
 
     PuppetState state_ = PuppetState::Alive;
     PuppetMode mode_ = PuppetMode::Active;
-    std::vector<Pose> targets_;  // last animated pose per muscle
-    std::vector<Pose> written_;  // what the mapping wrote per bone last frame
+    std::vector<Pose> targets_;             // last animated pose per muscle
+    std::vector<Pose> written_;             // what the mapping wrote per bone last frame
+    std::vector<Pose> mapped_;              // LateUpdate's poses, kept for their storage
     std::vector<LocalPose> animatedLocal_;  // each bone's local pose when its target was last taken
-    std::vector<Pose> mapped_;              // this frame's blends, before they are written
-    bool applied_ = false;       // ApplyMode ran since waking
+    bool applied_ = false;                  // ApplyMode ran since waking
 };
 
 // Added to each muscle's object; hands its collisions to the master.

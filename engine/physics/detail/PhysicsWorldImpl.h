@@ -133,8 +133,8 @@ struct VehicleState {
     };
     std::vector<Wheel> wheels;
     bool enabled = true;
-    bool stale = false;                 // wheels changed: made again before the next step
-    const btRigidBody* on = nullptr;    // the body the Bullet vehicle rides
+    bool stale = false;               // wheels changed: made again before the next step
+    const btRigidBody* on = nullptr;  // the body the Bullet vehicle rides
     std::unique_ptr<btVehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
 };
@@ -175,7 +175,10 @@ class PhysicsWorldImpl {
 public:
     PhysicsWorldImpl();
     // A MovePosition or MoveRotation waits for the next step.
-    void QueuePendingMove(BodyState& b) { b.pushMark = true; pendingMoves_ = true; }
+    void QueuePendingMove(BodyState& b) {
+        b.pushMark = true;
+        pendingMoves_ = true;
+    }
     ~PhysicsWorldImpl();
     static PhysicsWorldImpl* Current();
 
@@ -273,10 +276,10 @@ private:
                           const btTransform& bodyFrame, const BodyMotion& motion);
     void DropJointsOn(BodyState& b);  // they are rebuilt when both bodies are back
     void RemoveBodyFromWorld(BodyState& b);
-    void AttachVehicles();               // before the step: vehicles onto their chassis's body
+    void AttachVehicles();  // before the step: vehicles onto their chassis's body
     void DetachVehicle(VehicleState& v);
     void DetachVehiclesOn(const BodyState& b);  // before its Bullet body leaves the world
-    void AttachCollider(ColliderState& s);  // to its body or as static
+    void AttachCollider(ColliderState& s);      // to its body or as static
     void DetachCollider(ColliderState& s);
     void RebuildDirty();
     void PushTransforms();
@@ -297,7 +300,10 @@ private:
     void ConfigureHinge(btGeneric6DofSpring2Constraint& c, const HingeJoint& h);
     void DropJoint(JointState& j);
     void ApplySpring(JointState& j);
-    void WakeAround(const btCollisionObject& obj);
+    // Wakes the dynamic bodies whose broadphase boxes meet any of these boxes.
+    void WakeAround(std::span<const btDbvtVolume> boxes);
+    static btDbvtVolume WakeBox(const btCollisionObject& obj);  // its box, a little larger
+    void GatherSleepers();
     static constexpr size_t kWakeScanBodies = 256;  // up to this many, WakeAround checks each body
     void CollectContacts();
     bool ObjectListens(const btCollisionObject* o);
@@ -350,6 +356,14 @@ private:
     bool pendingMoves_ = false;
     uint64_t layerChanges_ = 0;
     std::vector<Transform*> moved_;  // scratch
+    struct WakeEntry {
+        btDbvtVolume volume;
+        btRigidBody* body;
+    };
+    std::vector<WakeEntry> wakeList_;  // the dynamic bodies, gathered on the push's first wake
+    btScalar wakeWidest_ = 0;          // the widest of their boxes along x
+    bool wakeListValid_ = false;
+    bool wakeByBroadphase_ = false;
 
     std::vector<Touch> touches_;  // this step's, the first touchCount_ of them
     size_t touchCount_ = 0;

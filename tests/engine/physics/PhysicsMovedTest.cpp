@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "TestHost.h"
 #include "engine/core/SceneObject.h"
@@ -78,29 +79,35 @@ TEST(PhysicsMoves, ASleepingBodySetElsewhereByCodeIsTeleported) {
 }
 
 // A static moved away from under a sleeping body wakes it, and only the bodies near it; the
-// same with so many bodies about (kinematic ones, far off) that the broadphase is asked.
+// same with so many sleeping bodies about (floating ones, off to both sides, some wide) that
+// the broadphase is asked.
 TEST(PhysicsMoves, AMovedStaticWakesTheSleepersItTouchesOnly) {
     for (int others : {0, 300}) {
         SCOPED_TRACE(others);
         TestHost t;
         ASSERT_TRUE(t.StartEmpty());
+        std::vector<Rigidbody*> floating;
         for (int i = 0; i < others; ++i) {
             SceneObject* o = SceneObject::Create("Other");
-            o->transform()->SetPosition({500.0f + 2.0f * static_cast<float>(i), 0, 0});
-            o->AddComponent<Rigidbody>()->SetKinematic(true);
-            o->AddComponent<SphereCollider>();
+            const float side = i % 2 ? 1.0f : -1.0f;
+            o->transform()->SetPosition({side * (40.0f + 3.0f * static_cast<float>(i)), 0, 0});
+            auto* rb = o->AddComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            floating.push_back(rb);
+            o->AddComponent<BoxCollider>()->SetSize({i % 10 == 0 ? 30.0f : 1.0f, 1, 1});
         }
-        auto rest = [](const char* name, float x) {
+        auto rest = [](const char* name, float x, float width) {
             SceneObject* pad = SceneObject::Create(name);
             pad->transform()->SetPosition({x, -0.5f, 0});
             pad->AddComponent<BoxCollider>()->SetSize({4, 1, 4});
             SceneObject* box = SceneObject::Create("Box");
             box->transform()->SetPosition({x, 0.5f, 0});
-            box->AddComponent<BoxCollider>();
+            box->AddComponent<BoxCollider>()->SetSize({width, 1, 1});
             return std::pair{pad, box->AddComponent<Rigidbody>()};
         };
-        auto [pad, near] = rest("Pad", 0);
-        auto [farPad, far] = rest("Far Pad", 20);
+        // A plank reaching far past the pad's left edge: it starts left of where the pad is.
+        auto [pad, near] = rest("Pad", 0, 16);
+        auto [farPad, far] = rest("Far Pad", 20, 1);
         t.Step(200);
         ASSERT_TRUE(near->IsSleeping());
         ASSERT_TRUE(far->IsSleeping());
@@ -108,5 +115,6 @@ TEST(PhysicsMoves, AMovedStaticWakesTheSleepersItTouchesOnly) {
         t.Step(40);
         EXPECT_LT(near->position().y, -1.0f);  // woken, and fell onto the lowered pad
         EXPECT_TRUE(far->IsSleeping());
+        for (Rigidbody* rb : floating) ASSERT_TRUE(rb->IsSleeping());
     }
 }
