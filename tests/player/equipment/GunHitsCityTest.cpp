@@ -130,6 +130,7 @@ TEST(GunHitsInCity, TheGunBreaksTheStreetLampAndShootsThePoliceOfficerDown) {
     EXPECT_EQ(officer->puppet->state(), engine::PuppetState::Dead);
 
     // Its graph goes back to the chase two seconds after the last shot; the body stays where it lies.
+    t.Step(60);  // the fall settles
     const Vector3 lies = officer->puppet->pelvisBody()->transform()->position();
     t.Step(240);
     EXPECT_LT(Vector3::Distance(officer->puppet->pelvisBody()->transform()->position(), lies), 0.5f);
