@@ -4,6 +4,8 @@
 // updateRotation turns the object toward its velocity at angularSpeed.
 // An agent joins the crowd when it is enabled and the mesh exists (or once the mesh is built),
 // at the mesh point nearest its object; it is off the mesh when none is near.
+// It plans and walks only over the areas of areaMask (bit n: area n; see NavMesh.h), links
+// included, and its destinations and warps are taken on those areas.
 // Off-mesh links: with autoTraverseOffMeshLink the crowd carries the agent across; without it
 // the agent waits at the link's start (isOnOffMeshLink) until CompleteOffMeshLink puts it at
 // the far end.
@@ -30,6 +32,7 @@ public:
     bool autoTraverseOffMeshLink = true;
     bool updatePosition = true;  // the transform follows the agent
     bool updateRotation = true;
+    int areaMask = -1;  // every area
 
     bool SetDestination(Vector3 target);  // false when off the mesh or no mesh point is near
     Vector3 destination() const { return destination_; }
@@ -53,7 +56,7 @@ public:
     // The far end of the link the agent waits at (without autoTraverseOffMeshLink).
     Vector3 offMeshLinkEnd() const { return linkEnd_; }
     void CompleteOffMeshLink();
-    // Applies changed speed, acceleration, radius or height to the crowd.
+    // Applies changed speed, acceleration, radius, height or area mask to the crowd.
     void ApplyParameters();
 
     void OnEnable() override;
