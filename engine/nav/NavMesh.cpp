@@ -327,6 +327,7 @@ int NavMesh::AreaAt(Vector3 at, float maxDistance) {
     float nearest[3];
     if (dtStatusFailed(st.query->findNearestPoly(center, extents, &st.filter, &ref, nearest)) || !ref)
         return -1;
+    if ((Vector3{nearest[0], nearest[1], nearest[2]} - at).Magnitude() > maxDistance) return -1;
     unsigned char area = 0;
     if (dtStatusFailed(st.mesh->getPolyArea(ref, &area))) return -1;
     return area;

@@ -174,6 +174,18 @@ void NavMeshAgent::SetNextPosition(Vector3 position) {
 }
 
 float NavMeshAgent::remainingDistance() const {
+    const float d = PathDistance();
+    // Arrived, it counts as within its stopping distance until pushed clearly beyond it: an
+    // object that trails its agent (no updatePosition) would otherwise read a hair more than
+    // the stopping distance and wait for a move the agent will never make.
+    return arrived_ ? std::min(d, ArriveDistance()) : d;
+}
+
+float NavMeshAgent::ArriveDistance() const {
+    return std::max(stoppingDistance, 0.05f);
+}
+
+float NavMeshAgent::PathDistance() const {
     detail::NavState& st = Nav();
     if (index_ < 0 || !st.crowd || !hasTarget_) return 0;
     const dtCrowdAgent* ag = st.crowd->getAgent(index_);
@@ -243,9 +255,12 @@ void NavMeshAgent::AfterStep(float delta) {
         }
     }
     if (hasTarget_ && !arrived_ && !stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        remainingDistance() <= std::max(stoppingDistance, 0.05f)) {
+        PathDistance() <= ArriveDistance()) {
         arrived_ = true;
         st.crowd->resetMoveTarget(index_);
+    } else if (hasTarget_ && arrived_ && !stopped_ && PathDistance() > ArriveDistance() + kRearmDistance) {
+        arrived_ = false;  // pushed off its destination: it sets off again
+        RequestTarget();
     }
 }
 

@@ -37,6 +37,7 @@ public:
     bool SetDestination(Vector3 target);  // false when off the mesh or no mesh point is near
     Vector3 destination() const { return destination_; }
     bool hasPath() const { return hasTarget_; }
+    // Left to go; once arrived, at most the stopping distance (within kRearmDistance of it).
     float remainingDistance() const;
     Vector3 velocity() const;
     Vector3 desiredVelocity() const;
@@ -69,6 +70,10 @@ public:
 
 private:
     void RequestTarget();
+    float PathDistance() const;    // along the path's corners, then straight to the destination
+    float ArriveDistance() const;  // the stopping distance, at least 5 cm
+    static constexpr float kRearmDistance =
+        0.25f;  // beyond the stopping distance, an arrived agent sets off again
 
     int index_ = -1;  // crowd slot, -1 off the crowd
     Vector3 destination_;

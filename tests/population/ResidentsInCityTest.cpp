@@ -1,10 +1,13 @@
 // The real city with tests/fixtures/residents.json: every kind of resident stands in it on its
-// ragdoll; the walkers set off along their way points, the rabbit finds its carrot and bites
+// ragdoll; the walkers keep to the pavements and cross the streets by the crossings' links, the
+// rabbit finds its carrot and bites
 // it, the panda runs to its greens with its Food icon, a hard blow throws a resident off
 // balance and hurts it, and a burning building's trapped resident suffers until it is carried
 // away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -16,6 +19,8 @@
 #include "engine/input/InputModule.h"
 #include "engine/kits/puppet/PuppetBalance.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
@@ -29,6 +34,8 @@
 #include "world/FireManager.h"
 
 namespace {
+
+constexpr int kStreetArea = 3;
 
 using engine::SceneObject;
 using engine::Vector3;
@@ -59,16 +66,41 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     SceneObject* rabbit = SceneObject::Find("Resident Rabbit");
     SceneObject* panda = SceneObject::Find("Resident Panda");
     ASSERT_TRUE(walker && rabbit && panda);
-    const Vector3 walkerStart = walker->transform()->position();
     Feed* carrot = SceneObject::Find("Rabbit Carrot")->GetComponent<Feed>();
     Feed* greens = SceneObject::Find("Panda Greens")->GetComponent<Feed>();
     engine::Ref<Feed> carrotAlive(carrot), greensAlive(greens);
 
-    while (engine::Time::frameCount() < 200) t.Step();
-    capture("residents-walk");
-    EXPECT_GT((walker->transform()->position() - walkerStart).Magnitude(), 1.0f);  // on its way
-
-    while (engine::Time::frameCount() < 900) t.Step();
+    // The walkers keep to the pavements (the streets are area 3 of the navigation mesh, which
+    // their agents leave out) and cross the streets only by the crossings' links: the cow over
+    // a cross street, the penguin and the walker over the main street.
+    std::vector<engine::NavMeshAgent*> walkers;
+    for (const char* name : {"Resident Rabbit", "Resident Cow", "Resident Penguin", "Resident Walker"})
+        walkers.push_back(SceneObject::Find(name)->GetComponent<engine::NavMeshAgent>());
+    std::set<std::string> crossed;
+    int onStreet = 0;
+    bool shot = false;
+    float penguinEast = -100;
+    while (engine::Time::frameCount() < 900) {
+        t.Step();
+        for (engine::NavMeshAgent* a : walkers) {
+            const Vector3 p = a->transform()->position();
+            if (a->isOnOffMeshLink())
+                crossed.insert(a->owner()->name());
+            else if (engine::NavMesh::AreaAt(p, 0.3f) == kStreetArea)
+                ++onStreet;
+        }
+        SceneObject* penguin = walkers[2]->owner();
+        penguinEast = std::max(penguinEast, penguin->transform()->position().x);
+        if (!shot && walkers[2]->isOnOffMeshLink() && std::abs(penguin->transform()->position().x) < 1) {
+            capture("residents-cross");
+            shot = true;
+        }
+    }
+    EXPECT_EQ(onStreet, 0);
+    EXPECT_TRUE(crossed.count("Resident Cow"));
+    EXPECT_TRUE(crossed.count("Resident Penguin"));
+    EXPECT_TRUE(crossed.count("Resident Walker"));
+    EXPECT_GT(penguinEast, 5.0f);  // the penguin got over the main street
     capture("residents-eat");
     EXPECT_TRUE(t.Logged("Resident Rabbit : Find Feed"));
     EXPECT_TRUE(t.Logged("Resident Panda:ChaseFeed"));

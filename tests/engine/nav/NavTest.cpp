@@ -122,6 +122,27 @@ TEST_F(Nav, WarpStopAndALinkTheAgentMayNotCrossAlone) {
     EXPECT_LT((agent_->transform()->position() - Vector3{15, 2, 15}).Magnitude(), 0.4f);
 }
 
+TEST_F(Nav, AnArrivedAgentTrailedByItsObjectStaysArrivedUntilPushedClearlyOff) {
+    agent_->updatePosition = false;  // its object trails it, as a walking body does
+    agent_->stoppingDistance = 0.8f;
+    const Vector3 dest{-4, 0, -10};
+    ASSERT_TRUE(agent_->SetDestination(dest));
+    for (int i = 0; i < 300 && agent_->remainingDistance() > 0.8f; ++i) t_.Step();
+    ASSERT_LE(agent_->remainingDistance(), 0.8f);
+    // The object stands a hair beyond the stopping distance and keeps the agent there: still
+    // arrived, frame after frame.
+    for (int i = 0; i < 5; ++i) {
+        agent_->SetNextPosition(dest + Vector3{0.82f, 0, 0});
+        EXPECT_LE(agent_->remainingDistance(), 0.8f);
+        t_.Step();
+    }
+    // Pushed well off, it sets off again and arrives anew.
+    agent_->SetNextPosition(dest + Vector3{3, 0, 0});
+    t_.Step(2);
+    EXPECT_GT(agent_->remainingDistance(), 2.0f);
+    EXPECT_GT(agent_->desiredVelocity().Magnitude(), 0.5f);
+}
+
 TEST_F(Nav, TheMeshGoesWithItsSurface) {
     engine::DestroyImmediate(engine::SceneObject::Find("Surface"));
     EXPECT_FALSE(NavMesh::IsBuilt());
