@@ -1,9 +1,9 @@
 // The real city with tests/fixtures/residents.json: every kind of resident stands in it on its
 // ragdoll; the walkers keep to the pavements and cross the streets by the crossings' links, the
 // rabbit finds its carrot and bites
-// it, the panda runs to its greens with its Food icon, a hard blow throws a resident off
-// balance and hurts it, and a burning building's trapped resident suffers until it is carried
-// away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
+// it, the panda runs to its greens with its Food icon, the deer drives the car beside the start
+// into a resident on a crossing and knocks it limp, and a burning building's trapped resident suffers until
+// it is carried away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,18 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     std::vector<engine::NavMeshAgent*> walkers;
     for (const char* name : {"Resident Rabbit", "Resident Cow", "Resident Penguin", "Resident Walker"})
         walkers.push_back(SceneObject::Find(name)->GetComponent<engine::NavMeshAgent>());
+    // The deer gets into the car beside the start and drives up the main street into the
+    // resident on the crossing just ahead: a hard knock from the car's body throws it off
+    // balance (limp), costs it impulse / 1000 of its life and sparks.
+    NPCRoot* crosser = SceneObject::Find("Resident Crosser")->GetComponent<NPCRoot>();
+    float carKnock = 0;
+    bool limp = false;
+    crosser->PuppetBalance()->onCollisionImpulse.Subscribe(
+        [&](const engine::MuscleCollision& m, float impulse) {
+            if (m.collision && m.collision->gameObject &&
+                m.collision->gameObject->name().rfind("Drivable", 0) == 0)
+                carKnock = std::max(carKnock, impulse);
+        });
     std::set<std::string> crossed;
     int onStreet = 0;
     bool shot = false;
@@ -89,6 +101,11 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
             else if (engine::NavMesh::AreaAt(p, 0.3f) == kStreetArea)
                 ++onStreet;
         }
+        if (carKnock > 0 && !limp && crosser->PuppetBalance()->state() == engine::BalanceState::Unpinned) {
+            limp = true;
+            t.Step(8);
+            capture("residents-knock");
+        }
         SceneObject* penguin = walkers[2]->owner();
         penguinEast = std::max(penguinEast, penguin->transform()->position().x);
         if (!shot && walkers[2]->isOnOffMeshLink() && std::abs(penguin->transform()->position().x) < 1) {
@@ -96,6 +113,7 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
             shot = true;
         }
     }
+    EXPECT_TRUE(limp);
     EXPECT_EQ(onStreet, 0);
     EXPECT_TRUE(crossed.count("Resident Cow"));
     EXPECT_TRUE(crossed.count("Resident Penguin"));
@@ -107,19 +125,10 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     EXPECT_TRUE(!carrotAlive || carrot->EatCount < 3);
     EXPECT_TRUE(!greensAlive || greens->EatCount < 3);
 
-    // A hard blow on the walker's torso, as its muscle relay reports a collision: it loses its
-    // balance, takes impulse / 1000 and sparks.
-    NPCRoot* npc = walker->GetComponent<NPCRoot>();
-    engine::Rigidbody* torso = npc->Puppet()->pelvisBody();
-    ASSERT_NE(torso, nullptr);
-    engine::Collision blow;
-    blow.impulse = {0, 0, 500};
-    blow.contacts.push_back(engine::ContactPoint{torso->position(), {0, 0, -1}});
-    npc->Puppet()->ReportCollision(0, blow);
-    EXPECT_NEAR(npc->life, 99.5f, 1e-3f);
-    t.Step(10);
-    EXPECT_NE(npc->PuppetBalance()->state(), engine::BalanceState::Balanced);  // limp until it gets up
-    capture("residents-knock");
+    // The car's knock (checked in the walk above): the crosser lost its balance and life.
+    EXPECT_GE(carKnock, 100.0f);
+    EXPECT_LT(crosser->life, 100.0f);
+    EXPECT_NEAR(crosser->life, 100 - carKnock / 1000, 0.05f);
 
     // Building A burns: its trapped resident suffers every 3 s until carried away.
     SceneObject* house = SceneObject::Find("Fire Building A");
@@ -132,13 +141,19 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     t.Step(3 * 60 + 10);
     NPCRoot* trapped = victim->GetComponent<NPCRoot>();
     ASSERT_NE(trapped, nullptr);
-    EXPECT_EQ(trapped->life, 90);
+    // One suffering tick, and the flames themselves burn it too.
+    EXPECT_LT(trapped->life, 90);
+    EXPECT_GT(trapped->life, 80);
     EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);
     capture("residents-fire");
-    victim->transform()->SetPosition(victim->transform()->position() + Vector3{0, 0, -11});  // carried away
+    // Carried out to the street (clear of the props: put inside one, its pinned body would
+    // press against it every step, each a hard knock).
+    victim->transform()->SetPosition({-3.4f, 0, 28.5f});
+    const float carried = trapped->life;
     t.Step(10 * 60);
     EXPECT_TRUE(victim->isRescued);
     EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);  // no more suffering ticks
+    EXPECT_EQ(trapped->life, carried);  // out of the fire, it burns no more
 }
 
 }  // namespace
