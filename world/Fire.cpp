@@ -45,7 +45,9 @@ void Fire::OnTriggerStay(engine::Collider& other) {
         destructible->GetDamage(damage);
         return;
     }
-    if (auto* npc = other.transform()->root()->owner()->GetComponent<NPCRoot>()) npc->Damage(damage);
+    // The resident the collider belongs to: the nearest one up its parents, so a resident
+    // nested under its building (a trapped fire victim) burns as well as one at the top.
+    if (auto* npc = other.owner()->GetComponentInParent<NPCRoot>()) npc->Damage(damage);
 }
 
 void Fire::OnTriggerExit(engine::Collider& other) {

@@ -17,6 +17,17 @@ namespace detail {
 NavState& Nav() {
     return Context::Current().Get<NavState>();
 }
+
+int FilterSlot(int mask) {
+    NavState& st = Nav();
+    for (size_t i = 0; i < st.filterMasks.size(); ++i)
+        if (st.filterMasks[i] == mask) return static_cast<int>(i);
+    if (st.filterMasks.size() >= DT_CROWD_MAX_QUERY_FILTER_TYPE) return 0;
+    st.filterMasks.push_back(mask);
+    const int slot = static_cast<int>(st.filterMasks.size() - 1);
+    if (st.crowd) st.crowd->getEditableFilter(slot)->setIncludeFlags(MaskFlags(mask));
+    return slot;
+}
 }  // namespace detail
 
 using detail::Nav;
@@ -36,7 +47,47 @@ void NavTriangleSoup::AddTriangle(Vector3 a, Vector3 b, Vector3 c) {
 
 namespace {
 
-constexpr unsigned short kWalkFlag = 1;
+// Recast's area of one of ours: 0 is its "no ground", 63 its plain walkable ground.
+unsigned char RecastArea(int area) {
+    if (area == kNavAreaNotWalkable) return RC_NULL_AREA;
+    return area == kNavAreaWalkable ? RC_WALKABLE_AREA : static_cast<unsigned char>(area);
+}
+int OurArea(unsigned char recastArea) {
+    return recastArea == RC_WALKABLE_AREA ? kNavAreaWalkable : recastArea;
+}
+bool ValidArea(int area) {
+    return area >= 0 && area < kNavAreaCount;
+}
+
+// The height of the detail surface straight above or below `p` that is nearest to it within
+// `reach`; false when no surface lies there.
+bool SurfaceHeight(const rcPolyMeshDetail& d, Vector3 p, float reach, float& height) {
+    bool found = false;
+    float best = reach;
+    for (int m = 0; m < d.nmeshes; ++m) {
+        const unsigned int vb = d.meshes[m * 4], tb = d.meshes[m * 4 + 2], tn = d.meshes[m * 4 + 3];
+        for (unsigned int t = tb; t < tb + tn; ++t) {
+            const unsigned char* tri = &d.tris[t * 4];
+            const float* a = &d.verts[(vb + tri[0]) * 3];
+            const float* b = &d.verts[(vb + tri[1]) * 3];
+            const float* c = &d.verts[(vb + tri[2]) * 3];
+            const float den = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+            if (std::fabs(den) < 1e-9f) continue;
+            const float u = ((b[2] - c[2]) * (p.x - c[0]) + (c[0] - b[0]) * (p.z - c[2])) / den;
+            const float v = ((c[2] - a[2]) * (p.x - c[0]) + (a[0] - c[0]) * (p.z - c[2])) / den;
+            const float w = 1 - u - v;
+            constexpr float kEdge = -1e-4f;
+            if (u < kEdge || v < kEdge || w < kEdge) continue;
+            const float h = u * a[1] + v * b[1] + w * c[1];
+            if (std::fabs(h - p.y) <= best) {
+                best = std::fabs(h - p.y);
+                height = h;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
 
 // Recast's intermediate results, freed on every path out.
 struct RecastBuild {
@@ -107,6 +158,11 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
     if (!b.chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
         return Fail(error, "compact heightfield");
     if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf)) return Fail(error, "erode");
+    for (const NavAreaBox& box : soup.areas) {
+        if (!ValidArea(box.area)) continue;
+        const float lo[3] = {box.min.x, box.min.y, box.min.z}, hi[3] = {box.max.x, box.max.y, box.max.z};
+        rcMarkBoxArea(&b.ctx, lo, hi, RecastArea(box.area), *b.chf);
+    }
     if (!rcBuildDistanceField(&b.ctx, *b.chf)) return Fail(error, "distance field");
     if (!rcBuildRegions(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return Fail(error, "regions");
@@ -122,16 +178,30 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
         return Fail(error, "detail mesh");
     if (b.pmesh->npolys == 0) return Fail(error, "nothing walkable");
     if (b.pmesh->nverts >= 0xffff) return Fail(error, "too many vertices for one tile");
-    for (int i = 0; i < b.pmesh->npolys; ++i)
-        if (b.pmesh->areas[i] == RC_WALKABLE_AREA) b.pmesh->flags[i] = kWalkFlag;
+    for (int i = 0; i < b.pmesh->npolys; ++i) {
+        const int area = OurArea(b.pmesh->areas[i]);
+        b.pmesh->areas[i] = static_cast<unsigned char>(area);
+        b.pmesh->flags[i] = detail::AreaFlags(area);
+    }
+
+    // Link ends onto the surface they stand on: Detour joins an end only within the climb
+    // height of the detail mesh, which lies up to a cell above the ground it was voxelised from.
+    const float reach = s.agentMaxClimb + 2 * cfg.ch;
+    std::vector<NavOffMeshLink> snapped = links;
+    for (NavOffMeshLink& l : snapped)
+        for (Vector3* end : {&l.start, &l.end}) {
+            float h = 0;
+            if (SurfaceHeight(*b.dmesh, *end, reach, h)) end->y = h;
+        }
 
     std::vector<float> linkVerts;
     std::vector<float> linkRad;
     std::vector<unsigned char> linkDir, linkArea;
     std::vector<unsigned short> linkFlags;
     std::vector<unsigned int> linkIds;
-    for (size_t i = 0; i < links.size(); ++i) {
-        const NavOffMeshLink& l = links[i];
+    for (size_t i = 0; i < snapped.size(); ++i) {
+        const NavOffMeshLink& l = snapped[i];
+        const int area = ValidArea(l.area) ? l.area : kNavAreaWalkable;
         for (Vector3 v : {l.start, l.end}) {
             linkVerts.push_back(v.x);
             linkVerts.push_back(v.y);
@@ -139,8 +209,8 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
         }
         linkRad.push_back(l.radius);
         linkDir.push_back(l.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
-        linkArea.push_back(RC_WALKABLE_AREA);
-        linkFlags.push_back(kWalkFlag);
+        linkArea.push_back(static_cast<unsigned char>(area));
+        linkFlags.push_back(detail::AreaFlags(area));
         linkIds.push_back(static_cast<unsigned int>(1000 + i));
     }
 
@@ -157,14 +227,14 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
     p.detailVertsCount = b.dmesh->nverts;
     p.detailTris = b.dmesh->tris;
     p.detailTriCount = b.dmesh->ntris;
-    if (!links.empty()) {
+    if (!snapped.empty()) {
         p.offMeshConVerts = linkVerts.data();
         p.offMeshConRad = linkRad.data();
         p.offMeshConDir = linkDir.data();
         p.offMeshConAreas = linkArea.data();
         p.offMeshConFlags = linkFlags.data();
         p.offMeshConUserID = linkIds.data();
-        p.offMeshConCount = static_cast<int>(links.size());
+        p.offMeshConCount = static_cast<int>(snapped.size());
     }
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
@@ -192,8 +262,11 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
         Clear();
         return Fail(error, "navigation query");
     }
+    for (size_t i = 1; i < st.filterMasks.size(); ++i)
+        st.crowd->getEditableFilter(static_cast<int>(i))
+            ->setIncludeFlags(detail::MaskFlags(st.filterMasks[i]));
     st.settings = s;
-    st.links = links;
+    st.links = snapped;
     st.polygons = b.pmesh->npolys;
     ++st.serial;
     // Agents enabled before the mesh existed join now.
@@ -224,15 +297,17 @@ int NavMesh::PolygonCount() {
     return Nav().polygons;
 }
 
-bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance) {
+bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask) {
     hit = NavMeshHit{};
     NavState& st = Nav();
     if (!st.query || maxDistance <= 0) return false;
     const float center[3] = {source.x, source.y, source.z};
     const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtQueryFilter filter;
+    filter.setIncludeFlags(detail::MaskFlags(areaMask));
     dtPolyRef ref = 0;
     float nearest[3];
-    if (dtStatusFailed(st.query->findNearestPoly(center, extents, &st.filter, &ref, nearest)) || !ref)
+    if (dtStatusFailed(st.query->findNearestPoly(center, extents, &filter, &ref, nearest)) || !ref)
         return false;
     const Vector3 p{nearest[0], nearest[1], nearest[2]};
     const float d = (p - source).Magnitude();
@@ -241,6 +316,21 @@ bool NavMesh::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance)
     hit.distance = d;
     hit.hit = true;
     return true;
+}
+
+int NavMesh::AreaAt(Vector3 at, float maxDistance) {
+    NavState& st = Nav();
+    if (!st.query || maxDistance <= 0) return -1;
+    const float center[3] = {at.x, at.y, at.z};
+    const float extents[3] = {maxDistance, maxDistance, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(st.query->findNearestPoly(center, extents, &st.filter, &ref, nearest)) || !ref)
+        return -1;
+    if ((Vector3{nearest[0], nearest[1], nearest[2]} - at).Magnitude() > maxDistance) return -1;
+    unsigned char area = 0;
+    if (dtStatusFailed(st.mesh->getPolyArea(ref, &area))) return -1;
+    return area;
 }
 
 void NavMesh::Step(float delta) {

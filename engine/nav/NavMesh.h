@@ -1,6 +1,9 @@
 // The navigation mesh of the running game, built with Recast from triangles (the scene's
 // static colliders, gathered by NavMeshSurface) and queried with Detour. One mesh at a time,
 // kept in the Host's context; agents (NavMeshAgent) move over it through one Detour crowd.
+// Areas: every polygon belongs to one area, 0 (walkable) unless a marked box says otherwise
+// (1: not walkable, cut out; 2: jump; 3 to 15: the game's own kinds of ground). An agent walks
+// the areas of its mask (bit n: area n) and so does a link, which belongs to an area too.
 // Main thread only.
 #pragma once
 
@@ -22,17 +25,29 @@ struct NavBuildSettings {
     int maxAgents = 1024;      // crowd capacity
 };
 
+// The walkable ground inside `min`..`max` (world axes) belongs to `area`.
+struct NavAreaBox {
+    Vector3 min, max;
+    int area = 0;
+};
+
+constexpr int kNavAreaWalkable = 0, kNavAreaNotWalkable = 1, kNavAreaJump = 2, kNavAreaCount = 16;
+
 struct NavTriangleSoup {
-    std::vector<float> verts;  // x, y, z per vertex
-    std::vector<int> tris;     // three vertex indices per triangle
+    std::vector<float> verts;       // x, y, z per vertex
+    std::vector<int> tris;          // three vertex indices per triangle
+    std::vector<NavAreaBox> areas;  // later boxes win where they overlap
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c);
 };
 
-// A jump or drop the mesh cannot walk: from `start` to `end` (both snapped to the mesh).
+// A jump or drop the mesh cannot walk: from `start` to `end`. Each end is lifted or lowered
+// onto the mesh surface below or above it (within the climb height and a cell) before the
+// mesh is made, so an end laid on the floor it stands on joins that floor.
 struct NavOffMeshLink {
     Vector3 start, end;
     float radius = 0.6f;
     bool bidirectional = true;
+    int area = kNavAreaWalkable;
 };
 
 struct NavMeshHit {
@@ -52,8 +67,10 @@ public:
     // Counts the builds; tells a surface whether the mesh is still the one it built.
     static unsigned BuildSerial();
     static int PolygonCount();
-    // The point of the mesh nearest to `source` within `maxDistance` (any area).
-    static bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance);
+    // The point of the mesh nearest to `source` within `maxDistance`, on an area of `areaMask`.
+    static bool SamplePosition(Vector3 source, NavMeshHit& hit, float maxDistance, int areaMask = -1);
+    // The area of the polygon nearest to `at` within `maxDistance`; -1 when there is none.
+    static int AreaAt(Vector3 at, float maxDistance = 1);
     // Lowers the crowd by one step of `delta` seconds and writes the agents back (the module calls it).
     static void Step(float delta);
 };

@@ -16,6 +16,10 @@ namespace {
 Vector3 V(const float* f) {
     return {f[0], f[1], f[2]};
 }
+// The crowd's filter of an agent in slot `index`: its own area mask.
+const dtQueryFilter* FilterOf(const detail::NavState& st, int index) {
+    return st.crowd->getFilter(st.crowd->getAgent(index)->params.queryFilterType);
+}
 }  // namespace
 
 void NavMeshAgent::Describe(Schema<NavMeshAgent>& s) {
@@ -28,6 +32,7 @@ void NavMeshAgent::Describe(Schema<NavMeshAgent>& s) {
     s.Field("autoTraverseOffMeshLink", &NavMeshAgent::autoTraverseOffMeshLink);
     s.Field("updatePosition", &NavMeshAgent::updatePosition);
     s.Field("updateRotation", &NavMeshAgent::updateRotation);
+    s.Field("areaMask", &NavMeshAgent::areaMask);
 }
 
 void NavMeshAgent::OnEnable() {
@@ -57,6 +62,7 @@ void NavMeshAgent::JoinCrowd() {
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 3;
+    p.queryFilterType = static_cast<unsigned char>(detail::FilterSlot(areaMask));
     const Vector3 pos = transform()->position();
     const float at[3] = {pos.x, pos.y, pos.z};
     const int idx = st.crowd->addAgent(at, &p);
@@ -84,6 +90,7 @@ void NavMeshAgent::ApplyParameters() {
     p.height = height;
     p.maxAcceleration = acceleration;
     p.maxSpeed = speed;
+    p.queryFilterType = static_cast<unsigned char>(detail::FilterSlot(areaMask));
     st.crowd->updateAgentParameters(index_, &p);
 }
 
@@ -93,7 +100,7 @@ void NavMeshAgent::RequestTarget() {
     const float at[3] = {destination_.x, destination_.y, destination_.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    st.query->findNearestPoly(at, st.crowd->getQueryHalfExtents(), &st.filter, &ref, nearest);
+    st.query->findNearestPoly(at, st.crowd->getQueryHalfExtents(), FilterOf(st, index_), &ref, nearest);
     if (ref) st.crowd->requestMoveTarget(index_, ref, nearest);
 }
 
@@ -103,7 +110,7 @@ bool NavMeshAgent::SetDestination(Vector3 target) {
     const float at[3] = {target.x, target.y, target.z};
     dtPolyRef ref = 0;
     float nearest[3];
-    st.query->findNearestPoly(at, st.crowd->getQueryHalfExtents(), &st.filter, &ref, nearest);
+    st.query->findNearestPoly(at, st.crowd->getQueryHalfExtents(), FilterOf(st, index_), &ref, nearest);
     if (!ref) return false;
     destination_ = target;
     hasTarget_ = true;
@@ -139,7 +146,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
     detail::NavState& st = Nav();
     if (!st.crowd || !owner()) return false;
     NavMeshHit hit;
-    if (!NavMesh::SamplePosition(position, hit, std::max(radius, 1.0f) * 2)) return false;
+    if (!NavMesh::SamplePosition(position, hit, std::max(radius, 1.0f) * 2, areaMask)) return false;
     LeaveCrowd();
     onLink_ = false;
     transform()->SetPosition(hit.position);
@@ -161,12 +168,24 @@ void NavMeshAgent::SetNextPosition(Vector3 position) {
     dtCrowdAgent* ag = st.crowd->getEditableAgent(index_);
     if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return;
     const float at[3] = {position.x, position.y, position.z};
-    ag->corridor.movePosition(at, st.query.get(), &st.filter);
+    ag->corridor.movePosition(at, st.query.get(), FilterOf(st, index_));
     const float* p = ag->corridor.getPos();
     ag->npos[0] = p[0], ag->npos[1] = p[1], ag->npos[2] = p[2];
 }
 
 float NavMeshAgent::remainingDistance() const {
+    const float d = PathDistance();
+    // Arrived, it counts as within its stopping distance until pushed clearly beyond it: an
+    // object that trails its agent (no updatePosition) would otherwise read a hair more than
+    // the stopping distance and wait for a move the agent will never make.
+    return arrived_ ? std::min(d, ArriveDistance()) : d;
+}
+
+float NavMeshAgent::ArriveDistance() const {
+    return std::max(stoppingDistance, 0.05f);
+}
+
+float NavMeshAgent::PathDistance() const {
     detail::NavState& st = Nav();
     if (index_ < 0 || !st.crowd || !hasTarget_) return 0;
     const dtCrowdAgent* ag = st.crowd->getAgent(index_);
@@ -236,9 +255,12 @@ void NavMeshAgent::AfterStep(float delta) {
         }
     }
     if (hasTarget_ && !arrived_ && !stopped_ && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        remainingDistance() <= std::max(stoppingDistance, 0.05f)) {
+        PathDistance() <= ArriveDistance()) {
         arrived_ = true;
         st.crowd->resetMoveTarget(index_);
+    } else if (hasTarget_ && arrived_ && !stopped_ && PathDistance() > ArriveDistance() + kRearmDistance) {
+        arrived_ = false;  // pushed off its destination: it sets off again
+        RequestTarget();
     }
 }
 

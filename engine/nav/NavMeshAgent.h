@@ -4,6 +4,8 @@
 // updateRotation turns the object toward its velocity at angularSpeed.
 // An agent joins the crowd when it is enabled and the mesh exists (or once the mesh is built),
 // at the mesh point nearest its object; it is off the mesh when none is near.
+// It plans and walks only over the areas of areaMask (bit n: area n; see NavMesh.h), links
+// included, and its destinations and warps are taken on those areas.
 // Off-mesh links: with autoTraverseOffMeshLink the crowd carries the agent across; without it
 // the agent waits at the link's start (isOnOffMeshLink) until CompleteOffMeshLink puts it at
 // the far end.
@@ -30,10 +32,12 @@ public:
     bool autoTraverseOffMeshLink = true;
     bool updatePosition = true;  // the transform follows the agent
     bool updateRotation = true;
+    int areaMask = -1;  // every area
 
     bool SetDestination(Vector3 target);  // false when off the mesh or no mesh point is near
     Vector3 destination() const { return destination_; }
     bool hasPath() const { return hasTarget_; }
+    // Left to go; once arrived, at most the stopping distance (within kRearmDistance of it).
     float remainingDistance() const;
     Vector3 velocity() const;
     Vector3 desiredVelocity() const;
@@ -53,7 +57,7 @@ public:
     // The far end of the link the agent waits at (without autoTraverseOffMeshLink).
     Vector3 offMeshLinkEnd() const { return linkEnd_; }
     void CompleteOffMeshLink();
-    // Applies changed speed, acceleration, radius or height to the crowd.
+    // Applies changed speed, acceleration, radius, height or area mask to the crowd.
     void ApplyParameters();
 
     void OnEnable() override;
@@ -66,6 +70,10 @@ public:
 
 private:
     void RequestTarget();
+    float PathDistance() const;    // along the path's corners, then straight to the destination
+    float ArriveDistance() const;  // the stopping distance, at least 5 cm
+    static constexpr float kRearmDistance =
+        0.25f;  // beyond the stopping distance, an arrived agent sets off again
 
     int index_ = -1;  // crowd slot, -1 off the crowd
     Vector3 destination_;

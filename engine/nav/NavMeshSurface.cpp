@@ -35,7 +35,28 @@ void NavMeshLink::Describe(Schema<NavMeshLink>& s) {
     s.Field("tag", &NavMeshLink::tag);
 }
 
+void NavMeshModifierVolume::Describe(Schema<NavMeshModifierVolume>& s) {
+    s.Field("center", &NavMeshModifierVolume::center);
+    s.Field("size", &NavMeshModifierVolume::size);
+    s.Field("area", &NavMeshModifierVolume::area);
+}
+
 namespace {
+
+// The world-axis box around a volume's corners.
+NavAreaBox AreaBox(const NavMeshModifierVolume& v) {
+    const Transform* t = v.transform();
+    const Vector3 h = v.size * 0.5f;
+    Vector3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 p =
+            t->TransformPoint({v.center.x + (i & 1 ? h.x : -h.x), v.center.y + (i & 2 ? h.y : -h.y),
+                               v.center.z + (i & 4 ? h.z : -h.z)});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+    }
+    return {lo, hi, v.area};
+}
 
 // The twelve triangles of a box collider, each wound so its normal points out of the box.
 void AddBox(const BoxCollider& box, NavTriangleSoup& soup) {
@@ -92,7 +113,10 @@ bool NavMeshSurface::BuildNavMesh() {
         }
         for (NavMeshLink* l : root->GetComponentsInChildren<NavMeshLink>())
             links.push_back({l->transform()->TransformPoint(l->startPoint),
-                             l->transform()->TransformPoint(l->endPoint), l->width * 0.5f, l->bidirectional});
+                             l->transform()->TransformPoint(l->endPoint), l->width * 0.5f, l->bidirectional,
+                             l->area});
+        for (NavMeshModifierVolume* v : root->GetComponentsInChildren<NavMeshModifierVolume>())
+            if (v->enabled()) soup.areas.push_back(AreaBox(*v));
     }
     std::string error;
     built_ = 0;

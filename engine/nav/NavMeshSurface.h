@@ -1,9 +1,9 @@
 // Builds the scene's navigation mesh: from every static, solid box collider of the loaded
 // scenes (no body, not a trigger, on a layer of `layerMask`) inside the box `center` ± `size` / 2,
-// with the NavMeshLink components of the scenes as off-mesh links. A surface that is live when
-// its scene finishes loading is built with the load (NavModule), before any Start; one that
-// wakes later builds in its Start. The mesh goes with the surface that built it (a scene
-// without one has no mesh).
+// with the NavMeshLink components of the scenes as off-mesh links and the NavMeshModifierVolume
+// components as areas of the ground. A surface that is live when its scene finishes loading is
+// built with the load (NavModule), before any Start; one that wakes later builds in its Start.
+// The mesh goes with the surface that built it (a scene without one has no mesh).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +54,16 @@ public:
     bool bidirectional = true;
     int area = 0;     // what crossing it takes; 2: a jump
     std::string tag;  // e.g. "Fly": only flyers take it through the air
+};
+
+// Marks the walkable ground inside a box (this object's `center` ± `size` / 2, taken on the
+// world axes) as `area` when the mesh is built: a street, a lawn, a place cut out (area 1).
+class NavMeshModifierVolume : public Component {
+public:
+    static void Describe(Schema<NavMeshModifierVolume>& s);
+    Vector3 center;
+    Vector3 size{1, 1, 1};
+    int area = 0;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ void NavModule::OnShutdown() {
 void RegisterNavComponents(TypeRegistry& registry) {
     ComponentRegistry::Register<NavMeshSurface>(registry, "NavMeshSurface");
     ComponentRegistry::Register<NavMeshLink>(registry, "NavMeshLink");
+    ComponentRegistry::Register<NavMeshModifierVolume>(registry, "NavMeshModifierVolume");
     ComponentRegistry::Register<NavMeshAgent>(registry, "NavMeshAgent");
 }
 

@@ -37,7 +37,7 @@ const char* kScene = R"({"objects": [
       "components": [ { "type": "BoxCollider", "fields": { "size": [20, 1, 10] } } ] },
     { "name": "Street", "layer": 4, "transform": { "position": [0, -0.5, 0] },
       "components": [ { "type": "BoxCollider", "fields": { "size": [20, 1, 4] } } ] },
-    { "name": "Crossing", "transform": { "position": [0, 0.1, -4] },
+    { "name": "Crossing", "transform": { "position": [0, 0, -4] },
       "components": [ { "type": "NavMeshLink", "fields": { "startPoint": [0, 0, 0], "endPoint": [0, 0, 8], "width": 1.2 } } ] },
     { "name": "Surface", "components": [ { "type": "NavMeshSurface",
       "fields": { "size": [24, 10, 28], "cellSize": 0.25, "layerMask": -17 } } ] },

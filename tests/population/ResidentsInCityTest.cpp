@@ -1,10 +1,13 @@
 // The real city with tests/fixtures/residents.json: every kind of resident stands in it on its
-// ragdoll; the walkers set off along their way points, the rabbit finds its carrot and bites
-// it, the panda runs to its greens with its Food icon, a hard blow throws a resident off
-// balance and hurts it, and a burning building's trapped resident suffers until it is carried
-// away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
+// ragdoll; the walkers go round their way points (the penguin over the main street), the
+// rabbit finds its carrot and bites
+// it, the panda runs to its greens with its Food icon, the deer drives the car beside the start
+// into a resident on a crossing and knocks it limp, and a burning building's trapped resident suffers until
+// it is carried away. With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -16,6 +19,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/kits/puppet/PuppetBalance.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderModule.h"
@@ -59,35 +63,54 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     SceneObject* rabbit = SceneObject::Find("Resident Rabbit");
     SceneObject* panda = SceneObject::Find("Resident Panda");
     ASSERT_TRUE(walker && rabbit && panda);
-    const Vector3 walkerStart = walker->transform()->position();
     Feed* carrot = SceneObject::Find("Rabbit Carrot")->GetComponent<Feed>();
     Feed* greens = SceneObject::Find("Panda Greens")->GetComponent<Feed>();
     engine::Ref<Feed> carrotAlive(carrot), greensAlive(greens);
 
-    while (engine::Time::frameCount() < 200) t.Step();
-    capture("residents-walk");
-    EXPECT_GT((walker->transform()->position() - walkerStart).Magnitude(), 1.0f);  // on its way
-
-    while (engine::Time::frameCount() < 900) t.Step();
+    SceneObject* penguin = SceneObject::Find("Resident Penguin");
+    ASSERT_NE(penguin, nullptr);
+    // The deer gets into the car beside the start and drives up the main street into the
+    // resident crossing the street just ahead: a hard knock from the car's body throws it off
+    // balance (limp), costs it impulse / 1000 of its life and sparks.
+    NPCRoot* crosser = SceneObject::Find("Resident Crosser")->GetComponent<NPCRoot>();
+    float carKnock = 0;
+    bool limp = false;
+    crosser->PuppetBalance()->onCollisionImpulse.Subscribe(
+        [&](const engine::MuscleCollision& m, float impulse) {
+            if (m.collision && m.collision->gameObject &&
+                m.collision->gameObject->name().rfind("Drivable", 0) == 0)
+                carKnock = std::max(carKnock, impulse);
+        });
+    bool shot = false;
+    float penguinEast = -100;
+    while (engine::Time::frameCount() < 900) {
+        t.Step();
+        if (carKnock > 0 && !limp && crosser->PuppetBalance()->state() == engine::BalanceState::Unpinned) {
+            limp = true;
+            t.Step(20);
+            capture("residents-knock");
+        }
+        penguinEast = std::max(penguinEast, penguin->transform()->position().x);
+        // The person crossing ahead of the car, half over the street.
+        const float cx = crosser->transform()->position().x;
+        if (!shot && cx > -4.5f && cx < -3.5f) {
+            capture("residents-cross");
+            shot = true;
+        }
+    }
+    EXPECT_TRUE(limp);
+    EXPECT_GT(penguinEast, 5.0f);  // the penguin got over the main street
     capture("residents-eat");
     EXPECT_TRUE(t.Logged("Resident Rabbit : Find Feed"));
     EXPECT_TRUE(t.Logged("Resident Panda:ChaseFeed"));
     EXPECT_TRUE(!carrotAlive || carrot->EatCount < 3);
     EXPECT_TRUE(!greensAlive || greens->EatCount < 3);
 
-    // A hard blow on the walker's torso, as its muscle relay reports a collision: it loses its
-    // balance, takes impulse / 1000 and sparks.
-    NPCRoot* npc = walker->GetComponent<NPCRoot>();
-    engine::Rigidbody* torso = npc->Puppet()->pelvisBody();
-    ASSERT_NE(torso, nullptr);
-    engine::Collision blow;
-    blow.impulse = {0, 0, 500};
-    blow.contacts.push_back(engine::ContactPoint{torso->position(), {0, 0, -1}});
-    npc->Puppet()->ReportCollision(0, blow);
-    EXPECT_NEAR(npc->life, 99.5f, 1e-3f);
-    t.Step(10);
-    EXPECT_NE(npc->PuppetBalance()->state(), engine::BalanceState::Balanced);  // limp until it gets up
-    capture("residents-knock");
+    // The car's knock (checked in the walk above): the crosser lost its balance and life.
+    EXPECT_GE(carKnock, 100.0f);
+    EXPECT_LT(crosser->life, 100.0f);
+    EXPECT_LE(crosser->life, 100 - carKnock / 1000 + 1e-3f);  // the hardest knock's share at least
+    EXPECT_GT(crosser->life, 95.0f);
 
     // Building A burns: its trapped resident suffers every 3 s until carried away.
     SceneObject* house = SceneObject::Find("Fire Building A");
@@ -100,13 +123,21 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     t.Step(3 * 60 + 10);
     NPCRoot* trapped = victim->GetComponent<NPCRoot>();
     ASSERT_NE(trapped, nullptr);
-    EXPECT_EQ(trapped->life, 90);
+    // One suffering tick (and the flames, once they reach it).
+    EXPECT_LE(trapped->life, 90);
+    EXPECT_GT(trapped->life, 80);
     EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);
     capture("residents-fire");
-    victim->transform()->SetPosition(victim->transform()->position() + Vector3{0, 0, -11});  // carried away
+    // Carried out to the street (clear of the props: put inside one, its pinned body would
+    // press against it every step, each a hard knock).
+    victim->transform()->SetPosition({-3.4f, 0, 28.5f});
+    const float carried = trapped->life;
     t.Step(10 * 60);
     EXPECT_TRUE(victim->isRescued);
     EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);  // no more suffering ticks
+    // Out of the fire it no longer burns; what it still loses is the odd knock of its body
+    // against what it was put down by.
+    EXPECT_GT(trapped->life, carried - 2);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
 #include "population/FireVictim.h"
+#include "population/NPCRoot.h"
 #include "world/Fire.h"
 #include "world/FireFighter.h"
 #include "world/FireManager.h"
@@ -102,6 +103,25 @@ TEST_F(FireTest, WhatStandsInAFireBurnsByItsDurability) {
     const float start = d->HP;
     Seconds(2);
     EXPECT_NEAR(start - d->HP, 10, 0.6f);  // 10 a second over durability 2
+}
+
+TEST_F(FireTest, AResidentInAFireBurnsWhereverItStandsInTheScene) {
+    // One at the top of the scene, one trapped inside its building's object.
+    SceneObject* building = SceneObject::Create("Building");
+    for (SceneObject* parent : {static_cast<SceneObject*>(nullptr), building}) {
+        SceneObject* resident = SceneObject::Create("Resident");
+        if (parent) resident->transform()->SetParent(parent->transform());
+        resident->transform()->SetPosition({parent ? 20.0f : 0.0f, 0, 0});
+        auto* npc = resident->AddComponent<NPCRoot>();
+        Thing("Body", {parent ? 20.0f : 0.0f, 0.2f, 0})->transform()->SetParent(resident->transform());
+        Fire* fire = Pop({parent ? 20.0f : 0.0f, 0, 0});
+        ASSERT_NE(fire, nullptr);
+        Seconds(0.2f);
+        const float start = npc->life;
+        Seconds(2);
+        EXPECT_NEAR(start - npc->life, 20, 1.2f) << (parent ? "nested" : "at the top");
+        fire->Water(100);
+    }
 }
 
 TEST_F(FireTest, ABurnableThingPassingThroughCatchesFireOnceOnTheWayOut) {

@@ -32,6 +32,10 @@ struct NavState {
     std::unique_ptr<dtNavMeshQuery, NavQueryDeleter> query;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
     dtQueryFilter filter;  // every area, every flag
+    // The area masks of the crowd's query filters, by slot (slot 0: every area). A mask gets
+    // a slot when the first agent with it joins; the slots outlive the crowd and are set on
+    // every new one.
+    std::vector<int> filterMasks{-1};
     NavBuildSettings settings;
     std::vector<NavOffMeshLink> links;
     std::vector<NavMeshAgent*> agents;             // enabled agents; each removes itself when disabled
@@ -41,6 +45,15 @@ struct NavState {
 };
 
 NavState& Nav();
+// The crowd's filter slot for `mask` (taken now if new); 0 when the slots are used up.
+int FilterSlot(int mask);
+// Polygon and link flags of an area: one bit per area, so a filter's include flags are a mask.
+inline unsigned short AreaFlags(int area) {
+    return static_cast<unsigned short>(1u << area);
+}
+inline unsigned short MaskFlags(int mask) {
+    return static_cast<unsigned short>(mask & 0xffff);
+}
 
 }  // namespace detail
 }  // namespace engine

@@ -1,7 +1,8 @@
 // The navigation mesh built from a scene's static boxes: an agent walks around a building to
 // a point behind it, sampling finds the mesh point nearest a position, and an off-mesh link
-// that the agent may not cross by itself holds it until it is completed. The mesh is built with
-// the load of its scene, so the scene's first frame does not build it.
+// that the agent may not cross by itself holds it until it is completed; areas of the mesh keep
+// an agent to the ground of its mask. The mesh is built with the load of its scene, so the
+// scene's first frame does not build it.
 #include <gtest/gtest.h>
 
 #include "TestHost.h"
@@ -125,6 +126,27 @@ TEST_F(Nav, WarpStopAndALinkTheAgentMayNotCrossAlone) {
     EXPECT_LT((agent_->transform()->position() - Vector3{15, 2, 15}).Magnitude(), 0.4f);
 }
 
+TEST_F(Nav, AnArrivedAgentTrailedByItsObjectStaysArrivedUntilPushedClearlyOff) {
+    agent_->updatePosition = false;  // its object trails it, as a walking body does
+    agent_->stoppingDistance = 0.8f;
+    const Vector3 dest{-4, 0, -10};
+    ASSERT_TRUE(agent_->SetDestination(dest));
+    for (int i = 0; i < 300 && agent_->remainingDistance() > 0.8f; ++i) t_.Step();
+    ASSERT_LE(agent_->remainingDistance(), 0.8f);
+    // The object stands a hair beyond the stopping distance and keeps the agent there: still
+    // arrived, frame after frame.
+    for (int i = 0; i < 5; ++i) {
+        agent_->SetNextPosition(dest + Vector3{0.82f, 0, 0});
+        EXPECT_LE(agent_->remainingDistance(), 0.8f);
+        t_.Step();
+    }
+    // Pushed well off, it sets off again and arrives anew.
+    agent_->SetNextPosition(dest + Vector3{3, 0, 0});
+    t_.Step(2);
+    EXPECT_GT(agent_->remainingDistance(), 2.0f);
+    EXPECT_GT(agent_->desiredVelocity().Magnitude(), 0.5f);
+}
+
 TEST_F(Nav, TheMeshGoesWithItsSurface) {
     engine::DestroyImmediate(engine::SceneObject::Find("Surface"));
     EXPECT_FALSE(NavMesh::IsBuilt());
@@ -180,3 +202,70 @@ TEST(NavLoad, ASurfaceActivatedLaterBuildsInItsStart) {
 }
 
 }  // namespace
+
+// A floor crossed by a street marked as area 3, with a crossing link laid on the floor itself
+// (y = 0). A pedestrian kept off the street area crosses only by the link; an officer whose
+// mask takes every area walks straight over the street.
+const char* kStreetScene = R"({"objects": [
+    { "name": "Floor", "transform": { "position": [0, -0.5, 0] },
+      "components": [ { "type": "BoxCollider", "fields": { "size": [40, 1, 40] } } ] },
+    { "name": "Street", "components": [ { "type": "NavMeshModifierVolume",
+      "fields": { "size": [40, 2, 4], "area": 3 } } ] },
+    { "name": "Crossing", "transform": { "position": [-10, 0, -3] },
+      "components": [ { "type": "NavMeshLink", "fields": { "startPoint": [0, 0, 0], "endPoint": [0, 0, 6] } } ] },
+    { "name": "Surface", "components": [ { "type": "NavMeshSurface",
+      "fields": { "size": [44, 10, 44], "cellSize": 0.25 } } ] },
+    { "name": "Pedestrian", "transform": { "position": [5, 0, -10] },
+      "components": [ { "type": "NavMeshAgent",
+        "fields": { "speed": 4, "acceleration": 20, "areaMask": -9, "autoTraverseOffMeshLink": false } } ] },
+    { "name": "Officer", "transform": { "position": [12, 0, -10] },
+      "components": [ { "type": "NavMeshAgent", "fields": { "speed": 4, "acceleration": 20 } } ] }
+]})";
+
+class NavAreas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(t_.Start(kStreetScene));
+        t_.Step();
+        ASSERT_TRUE(NavMesh::IsBuilt());
+    }
+    NavMeshAgent* Agent(const char* name) {
+        return engine::SceneObject::Find(name)->GetComponent<NavMeshAgent>();
+    }
+    TestHost t_;
+};
+
+TEST_F(NavAreas, TheStreetIsItsOwnAreaAndSamplingByMaskKeepsOffIt) {
+    EXPECT_EQ(NavMesh::AreaAt({0, 0, 0}), 3);
+    EXPECT_EQ(NavMesh::AreaAt({0, 0, -10}), 0);
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0.5f}, hit, 3, -9));
+    EXPECT_GE(std::abs(hit.position.z), 1.9f);
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 0, 0.5f}, hit, 3));
+    EXPECT_NEAR(hit.position.z, 0.5f, 0.1f);
+}
+
+TEST_F(NavAreas, APedestrianCrossesOnlyByTheLinkLaidOnTheFloorAndAnOfficerWalksStraightOver) {
+    NavMeshAgent* walker = Agent("Pedestrian");
+    NavMeshAgent* officer = Agent("Officer");
+    ASSERT_TRUE(walker->isOnNavMesh() && officer->isOnNavMesh());
+    ASSERT_TRUE(walker->SetDestination({5, 0, 10}));
+    ASSERT_TRUE(officer->SetDestination({12, 0, 10}));
+    bool onStreet = false, officerStraight = true;
+    int frames = 0;
+    for (; frames < 600 && !walker->isOnOffMeshLink(); ++frames) {
+        t_.Step();
+        const Vector3 p = walker->transform()->position();
+        if (std::abs(p.z) < 1.9f) onStreet = true;
+        if (std::abs(officer->transform()->position().x - 12) > 0.5f) officerStraight = false;
+    }
+    ASSERT_TRUE(walker->isOnOffMeshLink());
+    EXPECT_FALSE(onStreet);
+    EXPECT_LT((walker->transform()->position() - Vector3{-10, 0, -3}).Magnitude(), 1.5f);  // its start
+    EXPECT_TRUE(officerStraight);
+    EXPECT_GT(officer->transform()->position().z, 5.0f);  // long over the street
+    walker->CompleteOffMeshLink();
+    EXPECT_GT(walker->transform()->position().z, 2.9f);
+    for (int i = 0; i < 600 && walker->remainingDistance() > 0.1f; ++i) t_.Step();
+    EXPECT_LT((walker->transform()->position() - Vector3{5, 0, 10}).Magnitude(), 0.4f);
+}
