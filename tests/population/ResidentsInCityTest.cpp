@@ -128,9 +128,9 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     EXPECT_GT(trapped->life, 80);
     EXPECT_EQ(PopularRatingManager::Instance()->Rating(NPCType::Human), 10);
     capture("residents-fire");
-    // Carried out to the street (clear of the props: put inside one, its pinned body would
-    // press against it every step, each a hard knock).
-    victim->transform()->SetPosition({-3.4f, 0, 28.5f});
+    // Carried across to the far pavement (clear of the props and the traffic lanes: put inside a
+    // prop or in a car's way, its body takes hard knocks that have nothing to do with the fire).
+    victim->transform()->SetPosition({9, 0, 20});
     const float carried = trapped->life;
     t.Step(10 * 60);
     EXPECT_TRUE(victim->isRescued);
