@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Json.h"
 #include "engine/data/Resources.h"
+#include "engine/input/InputModule.h"
 #include "engine/save/SaveFile.h"
 #include "framework/Game.h"
 #include "framework/SaveKeyUtility.h"
@@ -50,7 +51,8 @@ public:
     static const std::string& ProcessDataDir() {
         struct Folder {
             std::string path =
-                (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid()))).string();
+                (std::filesystem::temp_directory_path() / ("antler-test-" + std::to_string(::getpid())))
+                    .string();
             Folder() {
                 std::error_code ec;
                 std::filesystem::remove_all(path, ec);
@@ -109,6 +111,18 @@ public:
     }
     void Step(int frames, float delta) {
         for (int i = 0; i < frames; ++i) host_->Step(delta);
+    }
+
+    // Plays the input script "<name>.json" of the fixtures from the next frame on; false when
+    // it is missing or does not parse.
+    bool PlayInputScript(const std::string& name) {
+        const engine::Json* script = engine::Resources::LoadJson(name + ".json");
+        if (!script) return false;
+        std::vector<std::string> errors;
+        auto events = engine::InputScript::Parse(*script, name, errors);
+        if (!errors.empty()) return false;
+        host_->GetModule<engine::InputModule>()->SetScript(std::move(events));
+        return true;
     }
 
     engine::Host& host() { return *host_; }

@@ -47,12 +47,7 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
     engine::SaveFile::Save(SaveKeyUtility::ReachedLV_A, true);  // level A was reached in an earlier run
     ASSERT_TRUE(t.StartFromBuildList());
-    const engine::Json* script = engine::Resources::LoadJson("dog-boss.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "dog-boss", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("dog-boss"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

@@ -35,12 +35,7 @@ TEST(EnemyHitInCity, TheDeersKickFlashesThePoliceItTumblesGetsUpAndDies) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
     TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
-    const engine::Json* script = engine::Resources::LoadJson("enemy-hit.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "enemy-hit", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("enemy-hit"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

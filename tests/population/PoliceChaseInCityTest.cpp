@@ -41,12 +41,7 @@ TEST(PoliceChaseInCity, PoliceChaseAndHitTheDeerTheOfficerFiresAndCiviliansFollo
     // frames while the scripted walk runs on, and put the deer in the traffic's way elsewhere.
     engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
     ASSERT_TRUE(t.StartFromBuildList());
-    const engine::Json* script = engine::Resources::LoadJson("police-chase.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "police-chase", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("police-chase"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

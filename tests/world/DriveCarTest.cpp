@@ -34,12 +34,7 @@ TEST(DriveCarInCity, MountDriveCrashGetOffAndTheCarIsParkedAgain) {
     // The police up the street chase the deer into the car's way; this run is about the car.
     for (const char* police : {"Police Patrol", "Police Post"})
         if (engine::SceneObject* p = engine::SceneObject::Find(police)) p->SetActive(false);
-    const engine::Json* script = engine::Resources::LoadJson("drive-car.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "drive-car", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("drive-car"));
     auto capture = [&](const char* name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

@@ -38,12 +38,7 @@ TEST(EffectsInCity, TheAntlerStickAndTheDeersShotsShowTheirEffectsWithSoundAtThe
     if (shots) c.renderBackend = 2;  // offscreen
     TestHost t(c);
     ASSERT_TRUE(t.StartFromBuildList());
-    const engine::Json* script = engine::Resources::LoadJson("effects.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "effects", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("effects"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

@@ -65,12 +65,7 @@ TEST(GunHitsInCity, TheGunBreaksTheStreetLampAndShootsThePoliceOfficerDown) {
         ASSERT_NE(o, nullptr) << name;
         o->SetActive(false);
     }
-    const engine::Json* script = engine::Resources::LoadJson("gun-hits.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "gun-hits", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("gun-hits"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
     };

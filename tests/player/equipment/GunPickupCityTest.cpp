@@ -39,12 +39,7 @@ TEST(GunPickupInCity, TheDeerTakesTheGunFiresItAndKeepsItAcrossAZoneReload) {
     TestHost t(TestHost::StartingOn("City"));
     ASSERT_TRUE(t.StartFromBuildList());
     engine::SaveFile::Save(SaveKeyUtility::EquipedItemIndex, std::vector<DEquipType>{});
-    const engine::Json* script = engine::Resources::LoadJson("gun-pickup.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "gun-pickup", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("gun-pickup"));
     ASSERT_NE(engine::SceneObject::Find("Pickup DesertEagle"), nullptr);
     const int keys = KeyManager::StoredKeyCount();
 
@@ -124,12 +119,7 @@ TEST(GunPickupInCity, TheFirstBrokenBoxDropsTheGunTheDeerTakesAndFires) {
     TestHost t(TestHost::StartingOn("City"));
     ASSERT_TRUE(t.StartFromBuildList());
     engine::SaveFile::Save(SaveKeyUtility::EquipedItemIndex, std::vector<DEquipType>{});
-    const engine::Json* script = engine::Resources::LoadJson("gun-from-box.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "gun-from-box", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("gun-from-box"));
     auto until = [&](uint64_t frame) {
         while (engine::Time::frameCount() < frame) t.Step();
     };

@@ -32,12 +32,7 @@ TEST(GrabEnemyInCity, TheFigureTakesTheOfficerBehindTheStartAndThrowsIt) {
     if (shots) config.renderBackend = 2;
     TestHost t(config);
     ASSERT_TRUE(t.StartFromBuildList());
-    const engine::Json* script = engine::Resources::LoadJson("grab-enemy.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "grab-enemy", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("grab-enemy"));
     VorrelManager* hub = VorrelManager::Instance();
     ASSERT_NE(hub, nullptr);
     DGrabChecker* grab = hub->DGrabCheckerScript.Get();

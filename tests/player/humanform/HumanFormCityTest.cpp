@@ -43,12 +43,7 @@ TEST(HumanFormInCity, TheScriptedRunWalksJumpsFallsRollsGreetsAndSwingsTheKatana
     // beside the katana in the hand's trigger; this run is about the figure alone.
     for (const char* police : {"Police Patrol", "Police Post", "Police Enemies"})
         if (engine::SceneObject* p = engine::SceneObject::Find(police)) p->SetActive(false);
-    const engine::Json* script = engine::Resources::LoadJson("human-form.json");
-    ASSERT_NE(script, nullptr);
-    std::vector<std::string> errors;
-    t.host().GetModule<engine::InputModule>()->SetScript(
-        engine::InputScript::Parse(*script, "human-form", errors));
-    ASSERT_TRUE(errors.empty());
+    ASSERT_TRUE(t.PlayInputScript("human-form"));
     VorrelManager* hub = VorrelManager::Instance();
     ASSERT_NE(hub, nullptr);
     DHuman* human = hub->DHumanScript.Get();
