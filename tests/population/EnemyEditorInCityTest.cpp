@@ -28,9 +28,7 @@ namespace {
 
 TEST(EnemyEditorInCity, ACountTypedIntoThePanelIsSentByTheNextWave) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig config = TestHost::StartingOn("City");
-    if (shots) config.renderBackend = 2;  // offscreen
-    TestHost t(config);
+    TestHost t(TestHost::StartingOn("City", shots));
     std::string error;
     ASSERT_TRUE(t.host().GetModule<engine::InputModule>()->LoadScript(
         std::string(ANTLER_TEST_FIXTURES) + "/enemy-editor.json", error))

@@ -39,9 +39,7 @@ using engine::Vector3;
 
 TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    TestHost t(c);
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     ASSERT_TRUE(t.PlayInputScript("residents"));
     auto capture = [&](const std::string& name) {

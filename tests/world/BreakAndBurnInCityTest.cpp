@@ -55,9 +55,7 @@ bool NewEffect(const char* name, const std::vector<engine::Ref<SceneObject>>& be
 
 TEST(BreakAndBurnInCity, ShotPropsShatterWithTheirExplosionsAndAFireBurnsUntilTheFighterPutsItOut) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    TestHost t(c);
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     ASSERT_TRUE(t.PlayInputScript("break-and-burn"));
     auto capture = [&](const std::string& name) {

@@ -34,9 +34,7 @@ using engine::Vector3;
 
 TEST(EffectsInCity, TheAntlerStickAndTheDeersShotsShowTheirEffectsWithSoundAtTheirHitPoints) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig c = TestHost::StartingOn("City");
-    if (shots) c.renderBackend = 2;  // offscreen
-    TestHost t(c);
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     ASSERT_TRUE(t.PlayInputScript("effects"));
     auto capture = [&](const std::string& name) {

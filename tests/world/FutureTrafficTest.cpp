@@ -28,9 +28,7 @@ namespace {
 
 TEST(FutureCity, FlyingTrafficHoversShakingWithItsWheelsFoldedAndTheTruckDrives) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig c = TestHost::StartingOn("City Future");
-    if (shots) c.renderBackend = 2;
-    TestHost t(c);
+    TestHost t(TestHost::StartingOn("City Future", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     for (const char* name : {"Parked Car_Small", "Parked Robo", "Parked AKIRA", "Parked Plane_Ground_Jet"}) {
         SceneObject* parked = SceneObject::Find(name);

@@ -28,9 +28,7 @@ using engine::Vector3;
 
 TEST(GrabEnemyInCity, TheFigureTakesTheOfficerBehindTheStartAndThrowsIt) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
-    engine::HostConfig config = TestHost::StartingOn("City");
-    if (shots) config.renderBackend = 2;
-    TestHost t(config);
+    TestHost t(TestHost::StartingOn("City", shots));
     ASSERT_TRUE(t.StartFromBuildList());
     ASSERT_TRUE(t.PlayInputScript("grab-enemy"));
     VorrelManager* hub = VorrelManager::Instance();
