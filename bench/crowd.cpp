@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CityGround.h"
 #include "Medians.h"
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
@@ -33,19 +34,6 @@ using engine::Vector3;
 constexpr int kAgents = 500;
 constexpr int kPoints = 8;  // destinations per agent, visited in turn
 constexpr float kDt = 1.0f / 60;
-
-// The City's static ground and blocks with its navigation object, nothing else.
-Json CityGround() {
-    std::ifstream in(engine::Host::DefaultAssetsDir() / "scenes" / "City.json");
-    const Json city = Json::parse(in);
-    Json scene = {{"objects", Json::array()}};
-    for (const Json& o : city["objects"]) {
-        const std::string name = o.value("name", "");
-        if (name == "Ground Collider" || name == "City Blocks (placeholder)" || name == "Navigation")
-            scene["objects"].push_back(o);
-    }
-    return scene;
-}
 
 struct World {
     std::unique_ptr<engine::Host> host;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "CityGround.h"
 #include "Medians.h"
 #include "engine/app/Host.h"
 #include "engine/core/Log.h"
@@ -45,15 +46,8 @@ constexpr int kLoop = 4;  // way points per loop
 constexpr const char* kWalker = "Prefabs/Residents/Rabbit Walker";
 
 // The City's ground, blocks and navigation, with the update manager the brains run in.
-Json CityGround() {
-    std::ifstream in(engine::Host::DefaultAssetsDir() / "scenes" / "City.json");
-    const Json city = Json::parse(in);
-    Json scene = {{"objects", Json::array()}};
-    for (const Json& o : city["objects"]) {
-        const std::string name = o.value("name", "");
-        if (name == "Ground Collider" || name == "City Blocks (placeholder)" || name == "Navigation")
-            scene["objects"].push_back(o);
-    }
+Json CityWithBrains() {
+    Json scene = CityGround();
     scene["objects"].push_back({{"name", "UpdateManager"}, {"components", {{{"type", "UpdateManager"}}}}});
     return scene;
 }
@@ -77,7 +71,7 @@ std::unique_ptr<engine::Host> Boot(const Json* scene = nullptr) {
     c.mute = true;
     c.dataDir = "/tmp/antler-bench";
     auto host = std::make_unique<engine::Host>(c);
-    host->StartWithScene(scene ? *scene : CityGround(), "City");
+    host->StartWithScene(scene ? *scene : CityWithBrains(), "City");
     host->Step(kDt);
     return host;
 }
@@ -150,7 +144,7 @@ struct Side {
 Side Residents(int n) {
     Side side;
     side.loops = Loops(n);
-    Json scene = CityGround();
+    Json scene = CityWithBrains();
     for (int i = 0; i < n; ++i) scene["objects"].push_back(Walker(i, side.loops[static_cast<size_t>(i)]));
     side.host = Boot(&scene);
     for (int i = 0; i < 30; ++i) side.Frame();  // settle onto the ground and set off
@@ -161,7 +155,7 @@ Side BareAgents(int n) {
     Side side;
     side.loops = Loops(n);
     const Json fields = WalkerAgentFields();
-    Json scene = CityGround();
+    Json scene = CityWithBrains();
     for (int i = 0; i < n; ++i) {
         const Vector3 s = side.loops[static_cast<size_t>(i)][0];
         scene["objects"].push_back({{"name", "Agent " + std::to_string(i)},
