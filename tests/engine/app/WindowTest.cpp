@@ -283,6 +283,9 @@ void ResizeLaysTheInterfaceOutForTheNewSize() {
     EXPECT_EQ(Screen::height(), 270);
     t.Step();
     EXPECT_EQ(panel->size(), (Vector2{480, 270}));
+    // Windows of other runs opening and closing on the same display send the real pointer's
+    // position whenever it enters this one: the real pointer goes to the spot as well.
+    SDL_WarpMouseInWindow(TheWindow(), 470, 10);
     PushMouseMove(470, 10);
     t.Step();
     EXPECT_EQ(Input::mousePosition(), (Vector3{470, 260, 0}));  // screen points run bottom-up
