@@ -126,8 +126,12 @@ void NPCAIControl::UpdateMe() {
         if (isWaiting) return;
         if (IsNull(targetPosition))
             StopAnimal();
-        else
+        else if (!WalkBackToAgent())
             UpdateAgent();
+    } else if (engine::NavMeshAgent* ag = Agent(); a && ag && ag->enabled()) {
+        // Its agent found no ground of its areas near the body (it came down off them): the
+        // last wish was for somewhere else, so the body stands rather than walking on along it.
+        a->Stop();
     }
     if (target) {
         if (TargetisMoving()) UpdateTargetTransform();
@@ -149,6 +153,16 @@ void NPCAIControl::CheckFeed() {
     if (!f || target.Get() == f->transform()) return;
     engine::Log::Print(Join({Name(), " : Find Feed"}), this);
     SetTarget(f->transform());
+}
+
+bool NPCAIControl::WalkBackToAgent() {
+    // The agent stays on its areas, at the point nearest the body it may walk: a body pushed
+    // off them (onto a street) is away from its agent, whose wish is for where the agent is.
+    engine::AnimalController* a = animal.Get();
+    const Vector3 back = Flat(agent->nextPosition() - transform()->position());
+    if (!a || back.Magnitude() <= agent->radius) return false;
+    a->Move(back.Normalized());
+    return true;
 }
 
 void NPCAIControl::UpdateAgent() {

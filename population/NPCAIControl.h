@@ -4,7 +4,8 @@
 // off-mesh links (walking, or jumping over a link of the jump area), picks its gait from the
 // distance left, and every 3 s turns towards the nearest bait of its kind. Once that bait is
 // gone it finishes the walk to where the bait was and stands there; it does not go back to its
-// way points.
+// way points. A body knocked off its agent's areas walks back to its agent before following
+// the agent's wish again, and stands while its agent finds none of its ground near.
 #pragma once
 
 #include <string>
@@ -91,6 +92,7 @@ public:
 private:
     void CheckFeed();
     void UpdateAgent();
+    bool WalkBackToAgent();
     void FreeMovement();
     void CrossLink();
     bool AgentCrossing();

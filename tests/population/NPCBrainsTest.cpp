@@ -4,6 +4,7 @@
 // its route for good.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "TestHost.h"
@@ -58,10 +59,36 @@ const char* kScene = R"({"objects": [
       "children": [ { "name": "Head", "transform": { "position": [0, 0.8, 0.3] } } ] }
 ]})";
 
+// The city's layout: one ground, its street marked as area 3 (12 wide) that the walker's mask
+// leaves out, crossed only by a link of area 4.
+const char* kStreetScene = R"({"objects": [
+    { "name": "Managers", "components": [ { "type": "NPCManager" },
+        { "type": "EmotionManager", "fields": { "config": "data/EmotionEffectConfig" } } ] },
+    { "name": "Ground", "transform": { "position": [0, -0.5, 0] },
+      "components": [ { "type": "BoxCollider", "fields": { "size": [24, 1, 32] } } ] },
+    { "name": "Street", "components": [ { "type": "NavMeshModifierVolume",
+      "fields": { "size": [24, 2, 12], "area": 3 } } ] },
+    { "name": "Crossing", "transform": { "position": [-8, 0, -6.5] },
+      "components": [ { "type": "NavMeshLink", "fields": { "startPoint": [0, 0, 0], "endPoint": [0, 0, 13], "width": 1.2, "area": 4 } } ] },
+    { "name": "Surface", "components": [ { "type": "NavMeshSurface",
+      "fields": { "size": [24, 10, 32], "cellSize": 0.25 } } ] },
+    { "name": "WP A", "transform": { "position": [9, 0, -6.8] },
+      "components": [ { "type": "AnimalWayPoint", "fields": { "nextTarget": "/WP A" } } ] },
+    { "name": "Rabbit", "transform": { "position": [-6, 0.02, -6.8] },
+      "components": [
+        { "type": "Rigidbody", "fields": { "mass": 5 } },
+        { "type": "CapsuleCollider", "fields": { "radius": 0.3, "height": 0.8, "center": [0, 0.4, 0] } },
+        { "type": "AnimalController", "fields": { "acceleration": 30 } },
+        { "type": "NavMeshAgent", "fields": { "autoTraverseOffMeshLink": false, "radius": 0.3, "areaMask": -9 } },
+        { "type": "NPCRoot", "fields": { "npcType": "Rabbit", "head": "/Rabbit/Head" } },
+        { "type": "NPCAIControl", "fields": { "defaultTarget": "/WP A", "stoppingDistance": 0.6 } } ],
+      "children": [ { "name": "Head", "transform": { "position": [0, 0.8, 0.3] } } ] }
+]})";
+
 class NPCBrainsTest : public ::testing::Test {
 protected:
-    void Boot() {
-        ASSERT_TRUE(t_.Start(kScene));
+    void Boot(const char* scene = kScene) {
+        ASSERT_TRUE(t_.Start(scene));
         t_.Step(2, kDt);
         ASSERT_TRUE(engine::NavMesh::IsBuilt());
         rabbit_ = SceneObject::Find("Rabbit");
@@ -173,6 +200,46 @@ TEST(NPCFeedingBrain, ChasesTheNearestBaitAndDecidesAnewWhenItIsGone) {
     EXPECT_EQ(brain->State(), NPCState::Normal);  // still idling
     t.Step(61);
     EXPECT_EQ(brain->State(), NPCState::ChaseFeed);
+}
+
+// Knocked off the pavement onto the street while walking: a body its agent can still reach from
+// its areas walks back onto the pavement first (the agent's wish is for the agent's place, on
+// the pavement); one that comes down too far out for its agent to find its areas stands. Neither
+// walks on along the street after the wish it had.
+class NPCOffItsArea : public NPCBrainsTest {
+protected:
+    // Throws the walker onto the street at `z` and watches it for 4 s.
+    void ThrowOntoStreet(float z) {
+        Boot(kStreetScene);
+        Seconds(1.5f);  // walking east along the pavement
+        agent_ = rabbit_->GetComponent<engine::NavMeshAgent>();
+        ASSERT_TRUE(agent_->isOnNavMesh());
+        rabbit_->transform()->SetPosition({rabbit_->transform()->position().x, 0.6f, z});
+        Seconds(1);  // down and back on its feet
+        const Vector3 landed = rabbit_->transform()->position();
+        for (int i = 0; i < 3 * 60; ++i) {
+            t_.Step(1, kDt);
+            const Vector3 at = rabbit_->transform()->position();
+            farthest_ =
+                std::max(farthest_, (Vector3{at.x, 0, at.z} - Vector3{landed.x, 0, landed.z}).Magnitude());
+            if (i >= 60 && engine::NavMesh::AreaAt(at, 0.5f) == 3) onStreetLate_ = true;
+        }
+    }
+    engine::NavMeshAgent* agent_ = nullptr;
+    float farthest_ = 0;         // from where it stood 1 s after the throw, on the ground plane
+    bool onStreetLate_ = false;  // still on the street 2 s after the throw
+};
+
+TEST_F(NPCOffItsArea, NearThePavementItWalksBackOntoIt) {
+    ThrowOntoStreet(-4.6f);
+    EXPECT_FALSE(onStreetLate_);
+    EXPECT_TRUE(agent_->isOnNavMesh());
+}
+
+TEST_F(NPCOffItsArea, FarOutItsAgentFindsNoGroundAndItStands) {
+    ThrowOntoStreet(0);
+    EXPECT_FALSE(agent_->isOnNavMesh());
+    EXPECT_LT(farthest_, 0.5f);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // deer greets a civilian, makes it dance and takes it along as a friend, all by the arrow
 // keys; then as the deer it walks into the officer's post (the officer sets off after it,
 // firing) and waits short of the street, out of the traffic's way, where the police enemies of
-// the street come after it on their graphs, push it and shoot at it.
+// the street come after it on their graphs, push it and shoot at it. It waits on open pavement,
+// within the far patrol's 30 m and clear of the human-form steps: beside the steps the police
+// and the friend that follows the deer would queue on them, one blocking the other.
 // With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 

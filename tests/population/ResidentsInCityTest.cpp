@@ -1,5 +1,6 @@
 // The real city with tests/fixtures/residents.json: every kind of resident stands in it on its
-// ragdoll; the walkers go round their way points (the penguin over the main street), the
+// ragdoll; the walkers go round their way points on the pavements, crossing the streets only by
+// the crossing links (the penguin over the main street), the
 // rabbit finds its carrot and bites
 // it, the panda runs to its greens with its Food icon, the deer drives the car beside the start
 // into a resident on a crossing and knocks it limp, and a burning building's trapped resident suffers until
@@ -19,6 +20,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/kits/puppet/PuppetBalance.h"
 #include "engine/kits/puppet/PuppetMaster.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -36,6 +38,19 @@ namespace {
 
 using engine::SceneObject;
 using engine::Vector3;
+
+constexpr int kStreet = 3;  // the City's streets' navigation area
+
+int AreaAt(Vector3 at) {
+    return engine::NavMesh::AreaAt(at, 0.5f);
+}
+
+// One walker on its way points: whether it keeps off the streets but for its link crossings.
+struct Walk {
+    NPCAIControl* brain = nullptr;
+    bool onLink = false;
+    Vector3 last, linkFrom;  // where it was the frame before; where it stepped onto its link
+};
 
 TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     const char* shots = std::getenv("ANTLER_SHOT_DIR");
@@ -76,8 +91,30 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
         });
     bool shot = false;
     float penguinEast = -100;
+    std::vector<Walk> walks;
+    for (NPCAIControl* b : engine::FindObjectsOfType<NPCAIControl>()) {
+        walks.emplace_back();
+        walks.back().brain = b;
+    }
+    ASSERT_GE(walks.size(), 5u);
+    std::vector<std::string> onStreet;   // a walker on a street off its link: name and frame
+    std::vector<std::string> crossings;  // pavement to pavement over a street, by a link
     while (engine::Time::frameCount() < 900) {
         t.Step();
+        for (Walk& w : walks) {
+            const std::string& name = w.brain->owner()->name();
+            const bool onLink = w.brain->Agent()->isOnOffMeshLink();  // the agent's traversal flag
+            const Vector3 at = w.brain->transform()->position();
+            if (onLink && !w.onLink) w.linkFrom = w.last;
+            if (!onLink && w.onLink && AreaAt(w.linkFrom) != kStreet && AreaAt(at) != kStreet &&
+                AreaAt((w.linkFrom + at) * 0.5f) == kStreet)
+                crossings.push_back(name);
+            const bool walking = w.brain->nPCRoot->PuppetBalance()->state() == engine::BalanceState::Balanced;
+            if (!onLink && walking && AreaAt(at) == kStreet)
+                onStreet.push_back(name + " " + std::to_string(engine::Time::frameCount()));
+            w.onLink = onLink;
+            w.last = at;
+        }
         if (carKnock > 0 && !limp && crosser->PuppetBalance()->state() == engine::BalanceState::Unpinned) {
             limp = true;
             t.Step(20);
@@ -93,6 +130,9 @@ TEST(ResidentsInCity, ResidentsWalkEatAreKnockedAndBurnUntilCarriedAway) {
     }
     EXPECT_TRUE(limp);
     EXPECT_GT(penguinEast, 5.0f);  // the penguin got over the main street
+    EXPECT_NE(std::find(crossings.begin(), crossings.end(), "Resident Penguin"), crossings.end());
+    EXPECT_GE(crossings.size(), 3u);  // the penguin, the walker and the crosser, at least
+    EXPECT_TRUE(onStreet.empty()) << onStreet.size() << " walker frames on a street, first " << onStreet[0];
     capture("residents-eat");
     EXPECT_TRUE(t.Logged("Resident Rabbit : Find Feed"));
     EXPECT_TRUE(t.Logged("Resident Panda:ChaseFeed"));
