@@ -14,7 +14,8 @@
 // Printed from the medians of the repetitions:
 //   - "brains and agents": the two parts above, residents against bare agents, and the cost per
 //     resident at each size (linear means that stays flat from 100 to 1,000). This is the
-//     figure the target is set on.
+//     figure the target is set on. Timed, the residents' part also pays for the caches the
+//     rest of their frame (the rigs' physics) leaves cold; instruction counts do not see that.
 //   - "whole frame": the entire Host frame on each side. The residents' frame also holds what
 //     the bare agents do not have at all: the locomotion controllers (the ground cast), the
 //     puppet rigs (mapping and balance) and Bullet's step of each resident's three rig bodies.
