@@ -62,6 +62,16 @@ void Put(std::vector<std::pair<std::string, Host::Hook>>& list, const std::strin
 }
 constexpr int kMaxFixedStepsPerFrame = 16;
 
+// Calls `phase` on every module in order, with the step probe (if any) told around each.
+template <class F>
+void EachModule(const std::vector<std::unique_ptr<HostModule>>& modules, StepProbe* probe, F&& phase) {
+    for (const auto& m : modules) {
+        if (probe) probe->Enter(*m);
+        phase(*m);
+        if (probe) probe->Leave(*m);
+    }
+}
+
 // SIGINT and SIGTERM only raise this flag; the frame loop sees it and quits the normal way,
 // so the quit-time saves are written.
 volatile std::sig_atomic_t g_stopSignal = 0;
@@ -259,7 +269,8 @@ void Host::Step(float delta) {
     t.unscaledTime += delta;
     t.time += t.delta;
 
-    for (auto& m : modules_) m->PollInput();
+    StepProbe* const probe = world_->stepProbe();
+    EachModule(modules_, probe, [](HostModule& m) { m.PollInput(); });
 
     if (t.timeScale > 0) {
         fixedAccumulator_ += t.delta;
@@ -270,8 +281,8 @@ void Host::Step(float delta) {
             t.inFixedStep = true;
             t.fixedTime += t.fixedDelta;
             world_->RunFixedUpdate();
-            for (auto& m : modules_) m->Simulate(t.fixedDelta);
-            for (auto& m : modules_) m->AfterSimulate();
+            EachModule(modules_, probe, [&t](HostModule& m) { m.Simulate(t.fixedDelta); });
+            EachModule(modules_, probe, [](HostModule& m) { m.AfterSimulate(); });
             world_->routines().RunFixedStep();
             t.inFixedStep = false;
         }
@@ -282,14 +293,14 @@ void Host::Step(float delta) {
     world_->RunUpdate();
     world_->RunDelayedCalls();
     world_->routines().RunFrame();
-    for (auto& m : modules_) m->Tween(t.delta);
-    for (auto& m : modules_) m->Animate(t.delta);
+    EachModule(modules_, probe, [&t](HostModule& m) { m.Tween(t.delta); });
+    EachModule(modules_, probe, [&t](HostModule& m) { m.Animate(t.delta); });
     world_->RunLateUpdate();
-    for (auto& m : modules_) m->Render();
+    EachModule(modules_, probe, [](HostModule& m) { m.Render(); });
     world_->routines().RunEndOfFrame();
     world_->RunDeferredDestroys();
     SceneManager::ProcessPendingLoads();
-    for (auto& m : modules_) m->EndFrame();
+    EachModule(modules_, probe, [](HostModule& m) { m.EndFrame(); });
 }
 
 int Host::Run() {

@@ -6,7 +6,8 @@
 // while the time scale is 0: FixedUpdate, physics step, contact callbacks, routines waiting
 // for the step); Start of new components; Update; delayed calls; routines waiting a frame or
 // for time; tweens; animators and timelines; LateUpdate; render; end-of-frame routines;
-// deferred destroys; pending scene loads. Headless runs advance a fixed frame delta so runs
+// deferred destroys; pending scene loads. A step probe set on the World (benchmarks) is told
+// around each module's call in these phases. Headless runs advance a fixed frame delta so runs
 // repeat; runs with a window advance by the real time between frames. Shutdown:
 // OnApplicationQuit everywhere, the quit hooks, then teardown (OnDisable for all, then
 // OnDestroy). Every Host owns its engine modules (input, physics, audio, tweens, animation,

@@ -352,9 +352,11 @@ void World::RunStartPhase() {
 void World::RunPhase(Phase phase) {
     PhaseList& list = phases_[phase];
     const size_t n = list.items.size();  // components filed during the walk wait for the next one
+    StepProbe* const probe = probe_;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list.items[i];
         if (!c) continue;
+        if (probe) probe->Enter(*c);
         try {
             switch (phase) {
                 case kUpdate:
@@ -372,6 +374,7 @@ void World::RunPhase(Phase phase) {
         } catch (...) {
             Log::Error("hook failed", list.items[i]);
         }
+        if (probe) probe->Leave(c);
     }
     CompactPhase(phase);
 }

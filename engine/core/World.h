@@ -13,6 +13,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StepProbe.h"
 #include "engine/time/RoutineScheduler.h"
 
 namespace engine {
@@ -68,6 +69,10 @@ public:
 
     size_t FiledCount(int phase) const;  // components in a per-frame list (for tests)
 
+    // The watcher of the frame's parts (none by default); the caller keeps it alive while set.
+    void SetStepProbe(StepProbe* probe) { probe_ = probe; }
+    StepProbe* stepProbe() const { return probe_; }
+
 private:
     struct PhaseList {
         std::vector<Component*> items;
@@ -104,6 +109,7 @@ private:
     };
     std::vector<DelayedCall> delayedCalls_;
     RoutineScheduler routines_;
+    StepProbe* probe_ = nullptr;
 };
 
 }  // namespace engine

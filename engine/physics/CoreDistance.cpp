@@ -78,11 +78,74 @@ bool BoxCore(const btConvexShape& s, btVector3& half) {
     return half.x() >= 0 && half.y() >= 0 && half.z() >= 0;
 }
 
-btVector3 ClosestOnBox(const btVector3& half, const btTransform& t, const btVector3& point) {
-    btVector3 local = t.invXform(point);
-    local.setValue(std::clamp(local.x(), -half.x(), half.x()), std::clamp(local.y(), -half.y(), half.y()),
-                   std::clamp(local.z(), -half.z(), half.z()));
-    return t(local);
+// Where along a segment (p + d u, u in 0..1, in the box's frame) it comes closest to a box (its
+// core's half extents), exactly. The squared distance along the segment is a sum of one square
+// per axis the point lies outside of; between the places where the segment crosses a face
+// plane that set of axes is fixed, so the distance there is one quadratic, whose least value
+// has a closed form. Where it is flat (the segment parallel to the face it lies over), the
+// middle of that stretch is taken.
+btScalar ClosestAlongSegment(const btVector3& p, const btVector3& d, const btVector3& half) {
+    constexpr btScalar kFlat = btScalar(1e-12);
+    btScalar cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) <= kFlat) continue;
+        for (const btScalar side : {-half[i], half[i]}) {
+            const btScalar c = (side - p[i]) / d[i];
+            if (c > 0 && c < 1) cuts[n++] = c;
+        }
+    }
+    cuts[n++] = 1;
+    for (int i = 1; i < n; ++i)  // a handful: an insertion sort
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    auto outside2 = [&](btScalar u) {
+        const btVector3 x = p + d * u;
+        btScalar sum = 0;
+        for (int i = 0; i < 3; ++i) {
+            const btScalar e = std::max(btFabs(x[i]) - half[i], btScalar(0));
+            sum += e * e;
+        }
+        return sum;
+    };
+    btScalar bestU = 0, best = BT_LARGE_FLOAT;
+    for (int k = 0; k + 1 < n; ++k) {
+        const btScalar a = cuts[k], b = cuts[k + 1];
+        const btScalar mid = (a + b) * btScalar(0.5);
+        const btVector3 xm = p + d * mid;
+        btScalar curve = 0, slope = 0;  // of the stretch's quadratic, halved
+        for (int i = 0; i < 3; ++i) {
+            const btScalar face = xm[i] > half[i] ? half[i] : xm[i] < -half[i] ? -half[i] : xm[i];
+            if (face == xm[i]) continue;  // inside the slab of this axis
+            curve += d[i] * d[i];
+            slope += d[i] * (p[i] - face);
+        }
+        const btScalar u = curve > kFlat ? std::clamp(-slope / curve, a, b) : mid;
+        const btScalar v = outside2(u);
+        if (v < best) best = v, bestU = u;
+    }
+    return bestU;
+}
+
+// The gap between a segment (or a point) and a box's core. The gap and its direction are
+// worked out in the box's frame: a box as large as the ground would lose them to rounding on
+// the way back to the world.
+CoreResult SegmentBoxGap(const Segment& seg, const btVector3& half, const btTransform& t, bool boxIsB,
+                         CoreGap& gap) {
+    const btVector3 p = t.invXform(seg.p);
+    const btVector3 d = t.getBasis().transpose() * (seg.q - seg.p);
+    const btScalar u = seg.p == seg.q ? 0 : ClosestAlongSegment(p, d, half);
+    const btVector3 x = p + d * u;
+    const btVector3 onBox(std::clamp(x.x(), -half.x(), half.x()), std::clamp(x.y(), -half.y(), half.y()),
+                          std::clamp(x.z(), -half.z(), half.z()));
+    const btVector3 out = x - onBox;
+    const btScalar len = out.length();
+    if (len < kMeetDistance) return CoreResult::Overlap;
+    const btVector3 normal = t.getBasis() * (out / len);  // from the box towards the segment
+    gap.normal = boxIsB ? normal : -normal;
+    gap.pointOnB = boxIsB ? t(onBox) : seg.p + (seg.q - seg.p) * u;
+    gap.distance = len;
+    return CoreResult::Apart;
 }
 
 CoreResult Gap(const btVector3& onA, const btVector3& onB, CoreGap& gap) {
@@ -175,15 +238,15 @@ CoreResult CoreDistance(const btConvexShape& a, const btTransform& ta, const btC
     }
     btVector3 half;
     // A sphere against a box, either way round.
-    if (segA && sa.p == sa.q && BoxCore(b, half)) return Gap(sa.p, ClosestOnBox(half, tb, sa.p), gap);
-    if (segB && sb.p == sb.q && BoxCore(a, half)) return Gap(ClosestOnBox(half, ta, sb.p), sb.p, gap);
-    // A capsule or a box against a box: whether they meet has a short test, how far apart they
-    // are has not.
-    btVector3 halfB;
+    if (segA && sa.p == sa.q && BoxCore(b, half)) return SegmentBoxGap(sa, half, tb, true, gap);
+    if (segB && sb.p == sb.q && BoxCore(a, half)) return SegmentBoxGap(sb, half, ta, false, gap);
+    // A capsule against a box: a meeting has a short test, the gap otherwise a longer one.
     if (segA && BoxCore(b, half))
-        return SegmentMeetsBox(sa, half, tb) ? CoreResult::Overlap : CoreResult::NoForm;
+        return SegmentMeetsBox(sa, half, tb) ? CoreResult::Overlap : SegmentBoxGap(sa, half, tb, true, gap);
     if (segB && BoxCore(a, half))
-        return SegmentMeetsBox(sb, half, ta) ? CoreResult::Overlap : CoreResult::NoForm;
+        return SegmentMeetsBox(sb, half, ta) ? CoreResult::Overlap : SegmentBoxGap(sb, half, ta, false, gap);
+    // Two boxes: whether they meet has a short test, how far apart they are has not.
+    btVector3 halfB;
     if (BoxCore(a, half) && BoxCore(b, halfB))
         return BoxesMeet(half, ta, halfB, tb) ? CoreResult::Overlap : CoreResult::NoForm;
     return CoreResult::NoForm;

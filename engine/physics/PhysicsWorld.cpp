@@ -47,7 +47,7 @@ PhysicsWorldImpl::PhysicsWorldImpl() {
     info.m_defaultMaxPersistentManifoldPoolSize = 16384;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 16384;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<TriggerDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<PairDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ =

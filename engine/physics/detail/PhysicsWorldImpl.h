@@ -24,8 +24,8 @@
 #include "engine/physics/Joints.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/detail/PairDispatcher.h"
 #include "engine/physics/detail/PhysicsState.h"
-#include "engine/physics/detail/TriggerDispatcher.h"
 
 namespace engine::detail {
 

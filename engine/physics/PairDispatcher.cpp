@@ -1,5 +1,6 @@
-#include "engine/physics/detail/TriggerDispatcher.h"
+#include "engine/physics/detail/PairDispatcher.h"
 
+#include "engine/physics/detail/ConvexBoxContact.h"
 #include "engine/physics/detail/CoreDistance.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
@@ -36,7 +37,7 @@ public:
         if (guess.fuzzyZero()) guess.setValue(0, 1, 0);
         // The distance test works on the shapes without their margins (a sphere is its centre,
         // a capsule its segment); the margins come off the gap it finds. Spheres and capsules,
-        // and spheres against boxes, have a closed form; other pairs take the general solver.
+        // and either against a box, have a closed form; other pairs take the general solver.
         const btScalar margins = sa->getMargin() + sb->getMargin();
         CoreGap gap;
         switch (CoreDistance(*sa, ta, *sb, tb, gap)) {
@@ -84,10 +85,10 @@ bool IsTrigger(const btCollisionObjectWrapper* w) {
 
 }  // namespace
 
-btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
-                                                       const btCollisionObjectWrapper* b,
-                                                       btPersistentManifold* shared,
-                                                       ebtDispatcherQueryType type) {
+btCollisionAlgorithm* PairDispatcher::findAlgorithm(const btCollisionObjectWrapper* a,
+                                                    const btCollisionObjectWrapper* b,
+                                                    btPersistentManifold* shared,
+                                                    ebtDispatcherQueryType type) {
     // Queries (closest points) keep Bullet's own algorithms.
     if (type == BT_CONTACT_POINT_ALGORITHMS && (IsTrigger(a) || IsTrigger(b)) &&
         a->getCollisionShape()->isConvex() && b->getCollisionShape()->isConvex()) {
@@ -97,6 +98,9 @@ btCollisionAlgorithm* TriggerDispatcher::findAlgorithm(const btCollisionObjectWr
         void* mem = allocateCollisionAlgorithm(sizeof(TriggerOverlapAlgorithm));
         return new (mem) TriggerOverlapAlgorithm(ci, a, b);
     }
+    if (type == BT_CONTACT_POINT_ALGORITHMS &&
+        IsConvexBoxPair(*a->getCollisionShape(), *b->getCollisionShape()))
+        return NewConvexBoxAlgorithm(*this, shared, &depth_, a, b);
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
 }
 

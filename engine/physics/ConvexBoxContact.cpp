@@ -1,0 +1,104 @@
+#include "engine/physics/detail/ConvexBoxContact.h"
+
+#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <new>
+
+#include "engine/physics/detail/CoreDistance.h"
+
+namespace engine::detail {
+
+namespace {
+
+// Cores nearer than this go to the general solver: on a box the size of the ground, rounding
+// leaves the direction of a smaller gap unsure.
+constexpr btScalar kSureGap = btScalar(1e-3);
+
+bool IsRoundCore(const btCollisionShape& s) {
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) return true;
+    if (s.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto& c = static_cast<const btCapsuleShape&>(s);
+    return c.getRadius() == c.getMargin();
+}
+
+class ConvexBoxAlgorithm : public btActivatingCollisionAlgorithm {
+public:
+    ConvexBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, btConvexPenetrationDepthSolver* depth,
+                       const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btActivatingCollisionAlgorithm(ci, a, b), manifold_(ci.m_manifold), depth_(depth) {}
+    ~ConvexBoxAlgorithm() override {
+        if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
+    }
+
+    void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                          const btDispatcherInfo& info, btManifoldResult* out) override {
+        if (!manifold_) {
+            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
+            ownManifold_ = true;
+        }
+        out->setPersistentManifold(manifold_);
+        auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+        auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+        const btTransform& ta = a->getWorldTransform();
+        const btTransform& tb = b->getWorldTransform();
+        // As far as the general solver looks: the margins, the manifold's threshold and the
+        // query's own reach.
+        const btScalar reach = sa->getMargin() + sb->getMargin() + manifold_->getContactBreakingThreshold() +
+                               out->m_closestPointDistanceThreshold;
+        CoreGap gap;
+        if (CoreDistance(*sa, ta, *sb, tb, gap) == CoreResult::Apart && gap.distance >= kSureGap) {
+            // The surfaces' closest points: each core's point moved out by its margin.
+            const btScalar distance = gap.distance - sa->getMargin() - sb->getMargin();
+            if (distance < 0 || distance * distance < reach * reach)
+                out->addContactPoint(gap.normal, gap.pointOnB + gap.normal * sb->getMargin(), distance);
+        } else {
+            btVoronoiSimplexSolver simplex;
+            btGjkPairDetector gjk(sa, sb, &simplex, depth_);
+            btGjkPairDetector::ClosestPointInput input;
+            input.m_maximumDistanceSquared = reach * reach;
+            input.m_transformA = ta;
+            input.m_transformB = tb;
+            gjk.getClosestPoints(input, *out, info.m_debugDraw);
+        }
+        if (ownManifold_) out->refreshContactPoints();
+    }
+    // Bullet asks for times of impact only in its continuous dispatch, which this world does
+    // not use (fast bodies sweep ahead instead).
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
+    }
+
+private:
+    btPersistentManifold* manifold_;
+    btConvexPenetrationDepthSolver* depth_;
+    bool ownManifold_ = false;
+};
+
+}  // namespace
+
+bool IsConvexBoxPair(const btCollisionShape& a, const btCollisionShape& b) {
+    return (IsRoundCore(a) && b.getShapeType() == BOX_SHAPE_PROXYTYPE) ||
+           (IsRoundCore(b) && a.getShapeType() == BOX_SHAPE_PROXYTYPE);
+}
+
+btCollisionAlgorithm* NewConvexBoxAlgorithm(btDispatcher& dispatcher, btPersistentManifold* shared,
+                                            btConvexPenetrationDepthSolver* depthSolver,
+                                            const btCollisionObjectWrapper* a,
+                                            const btCollisionObjectWrapper* b) {
+    // Bullet's pool hands out blocks the size of its own largest algorithms, unchecked.
+    static_assert(sizeof(ConvexBoxAlgorithm) <= sizeof(btConvexConvexAlgorithm));
+    btCollisionAlgorithmConstructionInfo ci;
+    ci.m_dispatcher1 = &dispatcher;
+    ci.m_manifold = shared;
+    void* mem = dispatcher.allocateCollisionAlgorithm(sizeof(ConvexBoxAlgorithm));
+    return new (mem) ConvexBoxAlgorithm(ci, depthSolver, a, b);
+}
+
+}  // namespace engine::detail
