@@ -81,9 +81,11 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     t.Step(30);
     capture("dog-1-cutscene");
     ASSERT_TRUE(until(700, [&] { return !timeline->IsTimelinePlaying(); }));
-    // The script is timed to the dog's choices: seeding here keeps them from depending on how
-    // many numbers the rest of the city drew before the fight.
-    engine::Random::InitState(23);
+    // The script is timed to the dog's choices, so the numbers are seeded here. The seed only
+    // fixes them for the City as it stands: its residents draw from the same numbers during the
+    // fight (two way-point waits come before the dog's first choice), so a change to their paths
+    // or to any draw in the city can change the dog's choices and stall the script.
+    engine::Random::InitState(11);
     EXPECT_TRUE(bossT->owner()->activeInHierarchy()) << "the cut-scene brings the dog in";
     t.Step();
     EXPECT_TRUE(bar->IsShown());
