@@ -2,8 +2,9 @@
 // runs the deer behind the start to the dog boss's gate (level A was reached in an earlier run,
 // the save says), and fights it: kicks break each arm's police car as the arm lands on the deer,
 // a step on the arm's switch tears it off, and kicks finish the bare dog, which becomes its
-// ragdoll. The dog's choices are its own (the run is seeded, so they repeat). With
-// ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
+// ragdoll. The dog's choices are its own (the run is seeded, so they repeat): the deer walks to
+// and fro between the two switches, kicking all the while, and runs at the bare dog as it comes.
+// With ANTLER_SHOT_DIR set the run is drawn offscreen and a few frames are written there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "population/BossHPManager.h"
 #include "population/EnemyController.h"
 #include "population/EnemyManager.h"
+#include "population/NPCRoot.h"
 #include "world/Switch.h"
 
 namespace {
@@ -47,6 +49,17 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     engine::SaveFile::Save(SaveKeyUtility::FirstPlay, false);
     engine::SaveFile::Save(SaveKeyUtility::ReachedLV_A, true);  // level A was reached in an earlier run
     ASSERT_TRUE(t.StartFromBuildList());
+    // The script is timed to the dog's choices, which draw on the numbers everything in the city
+    // shares. The city's traffic, police and residents are switched off, so that the fight's
+    // numbers (seeded below) and its physics are the fight's own, whatever the rest of the city
+    // does.
+    for (const char* name :
+         {"Traffic", "Police Enemies", "Police Post", "Police Patrol", "Civil Enemies", "Pavement Round"}) {
+        engine::SceneObject* o = engine::SceneObject::Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        o->SetActive(false);
+    }
+    for (NPCRoot* npc : engine::FindObjectsOfType<NPCRoot>()) npc->owner()->SetActive(false);
     ASSERT_TRUE(t.PlayInputScript("dog-boss"));
     auto capture = [&](const std::string& name) {
         if (shots) engine::ScreenCapture::CaptureScreenshot(std::string(shots) + "/" + name + ".png");
@@ -81,9 +94,9 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     t.Step(30);
     capture("dog-1-cutscene");
     ASSERT_TRUE(until(700, [&] { return !timeline->IsTimelinePlaying(); }));
-    // The script is timed to the dog's choices: seeding here keeps them from depending on how
-    // many numbers the rest of the city drew before the fight.
-    engine::Random::InitState(23);
+    // With the city's life off, the numbers from here on are the fight's; with this seed the
+    // dog reaches for the left arm first, then the right, the order the script takes the switches.
+    engine::Random::InitState(12);
     EXPECT_TRUE(bossT->owner()->activeInHierarchy()) << "the cut-scene brings the dog in";
     t.Step();
     EXPECT_TRUE(bar->IsShown());
@@ -107,8 +120,8 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
     capture("dog-3-left-arm-off");
 
     // Then the right arm: its car, its switch; with both arms gone the bare dog takes over.
-    ASSERT_TRUE(until(1250, [&] { return dog->ArmSTATE_R == BossDog::ArmSTATE::CarBroken; }));
-    ASSERT_TRUE(until(1400, [&] { return dog->BothArmBroken(); }));
+    ASSERT_TRUE(until(1500, [&] { return dog->ArmSTATE_R == BossDog::ArmSTATE::CarBroken; }));
+    ASSERT_TRUE(until(1700, [&] { return dog->BothArmBroken(); }));
     EXPECT_FALSE(dog->DogHead->activeSelf());
     EXPECT_TRUE(dog->dogOnly->activeInHierarchy());
     EXPECT_TRUE(t.Logged("Dead"));
@@ -118,10 +131,10 @@ TEST(DogBossInCity, TheDogIsFoughtFromTheGateThroughBothArmsToTheBareDogsRagdoll
 
     // The deer kicks the bare dog: the dog dies (no thrill) and the bare dog becomes its ragdoll.
     const float thrill = ThrillManager::Instance()->CurrentThrill;
-    ASSERT_TRUE(until(1600, [&] { return controller->IsDead(); }));
+    ASSERT_TRUE(until(1850, [&] { return controller->IsDead(); }));
     EXPECT_FALSE(bar->IsShown());
     EXPECT_EQ(ThrillManager::Instance()->CurrentThrill, thrill);
-    ASSERT_TRUE(until(1700, [&] { return engine::SceneObject::Find("Bare Dog Ragdoll") != nullptr; }));
+    ASSERT_TRUE(until(1950, [&] { return engine::SceneObject::Find("Bare Dog Ragdoll") != nullptr; }));
     EXPECT_FALSE(dog->dogOnly->activeInHierarchy());
     EXPECT_EQ(EnemyManager::Instance()->EnemyCount, 1) << "the dog's count is never taken back";
     t.Step(30);
