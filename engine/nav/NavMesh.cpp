@@ -157,6 +157,18 @@ bool NavMesh::Build(const NavTriangleSoup& soup, const std::vector<NavOffMeshLin
     b.chf = rcAllocCompactHeightfield();
     if (!b.chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *b.solid, *b.chf))
         return Fail(error, "compact heightfield");
+    // The triangles give a box's faces only: the floor under a building is left with the
+    // building's height of clearance above it, and would be walkable inside its walls.
+    for (const NavSolidBox& box : soup.solids) {
+        float verts[12];
+        for (int i = 0; i < 4; ++i) {
+            verts[i * 3] = box.footprint[i].x;
+            verts[i * 3 + 1] = box.bottom;
+            verts[i * 3 + 2] = box.footprint[i].z;
+        }
+        rcMarkConvexPolyArea(&b.ctx, verts, 4, box.bottom - 2 * cfg.ch, box.top - 2 * cfg.ch, RC_NULL_AREA,
+                             *b.chf);
+    }
     if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf)) return Fail(error, "erode");
     for (const NavAreaBox& box : soup.areas) {
         if (!ValidArea(box.area)) continue;

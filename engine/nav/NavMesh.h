@@ -33,10 +33,18 @@ struct NavAreaBox {
 
 constexpr int kNavAreaWalkable = 0, kNavAreaNotWalkable = 1, kNavAreaJump = 2, kNavAreaCount = 16;
 
+// An upright solid (a box collider standing on one of its faces): its footprint, in order
+// round it, and its height range. Floors inside it are not walkable; its top is.
+struct NavSolidBox {
+    Vector3 footprint[4];
+    float bottom = 0, top = 0;
+};
+
 struct NavTriangleSoup {
-    std::vector<float> verts;       // x, y, z per vertex
-    std::vector<int> tris;          // three vertex indices per triangle
-    std::vector<NavAreaBox> areas;  // later boxes win where they overlap
+    std::vector<float> verts;         // x, y, z per vertex
+    std::vector<int> tris;            // three vertex indices per triangle
+    std::vector<NavAreaBox> areas;    // later boxes win where they overlap
+    std::vector<NavSolidBox> solids;  // voxelised as surfaces, so their insides are cut out here
     void AddTriangle(Vector3 a, Vector3 b, Vector3 c);
 };
 

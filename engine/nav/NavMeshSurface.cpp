@@ -1,6 +1,8 @@
 #include "engine/nav/NavMeshSurface.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,32 @@ NavAreaBox AreaBox(const NavMeshModifierVolume& v) {
     return {lo, hi, v.area};
 }
 
+// A box standing on one of its faces is a solid to cut out of the floors: four corners at its
+// lowest height and four at its highest. A tilted box (a ramp) keeps its faces only.
+void AddSolid(const Vector3 (&corner)[8], NavTriangleSoup& soup) {
+    float lo = corner[0].y, hi = corner[0].y;
+    for (const Vector3& p : corner) lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+    const float tolerance = 1e-3f * std::max(1.0f, hi - lo);
+    NavSolidBox box{{}, lo, hi};
+    int n = 0;
+    Vector3 mid;
+    for (const Vector3& p : corner) {
+        if (std::abs(p.y - lo) <= tolerance) {
+            if (n == 4) return;
+            box.footprint[n++] = p;
+            mid = mid + p * 0.25f;
+        } else if (std::abs(p.y - hi) > tolerance) {
+            return;
+        }
+    }
+    if (n != 4) return;
+    // Round the footprint in order of angle about its middle.
+    std::sort(std::begin(box.footprint), std::end(box.footprint), [&](const Vector3& a, const Vector3& b) {
+        return std::atan2(a.z - mid.z, a.x - mid.x) < std::atan2(b.z - mid.z, b.x - mid.x);
+    });
+    soup.solids.push_back(box);
+}
+
 // The twelve triangles of a box collider, each wound so its normal points out of the box.
 void AddBox(const BoxCollider& box, NavTriangleSoup& soup) {
     const Transform* t = box.transform();
@@ -69,6 +97,7 @@ void AddBox(const BoxCollider& box, NavTriangleSoup& soup) {
     const Vector3 mid = t->TransformPoint(c);
     static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
                                          {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+    AddSolid(corner, soup);
     for (const auto& f : kFaces) {
         const Vector3 a = corner[f[0]], b = corner[f[1]], cc = corner[f[2]], d = corner[f[3]];
         const Vector3 faceMid = (a + b + cc + d) * 0.25f;

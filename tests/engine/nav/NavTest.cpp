@@ -22,13 +22,15 @@ using engine::NavMeshHit;
 using engine::Vector3;
 
 // A 40 x 40 floor with a 10 x 10 building in the middle; a 2 m high block to the east with a
-// link up onto it.
+// link up onto it; a tower turned 45 degrees in the north-west corner.
 const char* kScene = R"({"objects": [
     { "name": "Floor", "transform": { "position": [0, -0.5, 0] },
       "components": [ { "type": "BoxCollider", "fields": { "size": [40, 1, 40] } } ] },
     { "name": "Building", "transform": { "position": [0, 5, 0], "scale": [10, 10, 10] },
       "components": [ { "type": "BoxCollider" } ] },
     { "name": "Block", "transform": { "position": [15, 1, 15], "scale": [6, 2, 6] },
+      "components": [ { "type": "BoxCollider" } ] },
+    { "name": "Tower", "transform": { "position": [-15, 2, 15], "rotation": [0, 45, 0], "scale": [4, 4, 4] },
       "components": [ { "type": "BoxCollider" } ] },
     { "name": "Moving Crate", "transform": { "position": [0, 0.5, -15] },
       "components": [ { "type": "Rigidbody" }, { "type": "BoxCollider" } ] },
@@ -85,8 +87,11 @@ TEST_F(Nav, SamplingFindsTheNearestPointWithinTheDistance) {
                           Case{{0, 3, -5.1f}, 1, false, {}},            // too far from floor and roof
                           Case{{0, 0.4f, -10}, 1, true, {0, 0, -10}},   // just above the floor
                           Case{{0, 10.3f, 0}, 1, true, {0, 10, 0}},     // on the roof
-                          Case{{30, 0, 0}, 5, false, {}},               // off the floor
-                          Case{{0, -15.5f, -15}, 1, false, {}}}) {      // under the floor
+                          Case{{0, 0.2f, 0}, 1, false, {}},             // inside, on the floor under it
+                          Case{{-15, 0.2f, 16.5f}, 1, false, {}},       // inside the turned tower
+                          Case{{-15, 4.2f, 16.5f}, 1, true, {-15, 4, 16.5f}},  // on its roof
+                          Case{{30, 0, 0}, 5, false, {}},                      // off the floor
+                          Case{{0, -15.5f, -15}, 1, false, {}}}) {             // under the floor
         NavMeshHit hit;
         EXPECT_EQ(NavMesh::SamplePosition(c.from, hit, c.within), c.found)
             << c.from.x << "," << c.from.y << "," << c.from.z;
