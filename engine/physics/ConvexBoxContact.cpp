@@ -1,6 +1,5 @@
 #include "engine/physics/detail/ConvexBoxContact.h"
 
-#include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -8,6 +7,7 @@
 #include <new>
 
 #include "engine/physics/detail/CoreDistance.h"
+#include "engine/physics/detail/OwnManifoldAlgorithm.h"
 
 namespace engine::detail {
 
@@ -24,29 +24,22 @@ bool IsRoundCore(const btCollisionShape& s) {
     return c.getRadius() == c.getMargin();
 }
 
-class ConvexBoxAlgorithm : public btActivatingCollisionAlgorithm {
+class ConvexBoxAlgorithm : public OwnManifoldAlgorithm {
 public:
     ConvexBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, btConvexPenetrationDepthSolver* depth,
                        const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
-        : btActivatingCollisionAlgorithm(ci, a, b), manifold_(ci.m_manifold), depth_(depth) {}
-    ~ConvexBoxAlgorithm() override {
-        if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
-    }
+        : OwnManifoldAlgorithm(ci, a, b), depth_(depth) {}
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* out) override {
-        if (!manifold_) {
-            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-            ownManifold_ = true;
-        }
-        out->setPersistentManifold(manifold_);
+        btPersistentManifold* manifold = BeginPoints(a, b, out);
         auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
         auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
         const btTransform& ta = a->getWorldTransform();
         const btTransform& tb = b->getWorldTransform();
         // As far as the general solver looks: the margins, the manifold's threshold and the
         // query's own reach.
-        const btScalar reach = sa->getMargin() + sb->getMargin() + manifold_->getContactBreakingThreshold() +
+        const btScalar reach = sa->getMargin() + sb->getMargin() + manifold->getContactBreakingThreshold() +
                                out->m_closestPointDistanceThreshold;
         CoreGap gap;
         if (CoreDistance(*sa, ta, *sb, tb, gap) == CoreResult::Apart && gap.distance >= kSureGap) {
@@ -63,22 +56,11 @@ public:
             input.m_transformB = tb;
             gjk.getClosestPoints(input, *out, info.m_debugDraw);
         }
-        if (ownManifold_) out->refreshContactPoints();
-    }
-    // Bullet asks for times of impact only in its continuous dispatch, which this world does
-    // not use (fast bodies sweep ahead instead).
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
+        EndPoints(out);
     }
 
 private:
-    btPersistentManifold* manifold_;
     btConvexPenetrationDepthSolver* depth_;
-    bool ownManifold_ = false;
 };
 
 }  // namespace

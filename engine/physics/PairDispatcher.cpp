@@ -2,6 +2,7 @@
 
 #include "engine/physics/detail/ConvexBoxContact.h"
 #include "engine/physics/detail/CoreDistance.h"
+#include "engine/physics/detail/OwnManifoldAlgorithm.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
@@ -13,22 +14,13 @@ namespace {
 
 // Overlap of two convex shapes, one of them a trigger, as one manifold point: its distance is
 // the gap between the shapes when they are apart, and below zero when they overlap.
-class TriggerOverlapAlgorithm : public btActivatingCollisionAlgorithm {
+class TriggerOverlapAlgorithm : public OwnManifoldAlgorithm {
 public:
-    TriggerOverlapAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* a,
-                            const btCollisionObjectWrapper* b)
-        : btActivatingCollisionAlgorithm(ci, a, b), manifold_(ci.m_manifold) {}
-    ~TriggerOverlapAlgorithm() override {
-        if (ownManifold_ && manifold_) m_dispatcher->releaseManifold(manifold_);
-    }
+    using OwnManifoldAlgorithm::OwnManifoldAlgorithm;
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo&, btManifoldResult* out) override {
-        if (!manifold_) {
-            manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-            ownManifold_ = true;
-        }
-        out->setPersistentManifold(manifold_);
+        btPersistentManifold* manifold = BeginPoints(a, b, out);
         auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
         auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
         const btTransform& ta = a->getWorldTransform();
@@ -50,7 +42,7 @@ public:
                 break;
             case CoreResult::NoForm: {
                 // Far enough apart that no point would be kept: only the old ones are refreshed.
-                if (CoreLowerBound(*sa, ta, *sb, tb) - margins > manifold_->getContactBreakingThreshold())
+                if (CoreLowerBound(*sa, ta, *sb, tb) - margins > manifold->getContactBreakingThreshold())
                     break;
                 btGjkEpaSolver2::sResults r;
                 if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
@@ -64,19 +56,8 @@ public:
                 break;
             }
         }
-        if (ownManifold_) out->refreshContactPoints();
+        EndPoints(out);
     }
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        if (manifold_ && ownManifold_) manifolds.push_back(manifold_);
-    }
-
-private:
-    btPersistentManifold* manifold_;
-    bool ownManifold_ = false;
 };
 
 bool IsTrigger(const btCollisionObjectWrapper* w) {
