@@ -338,7 +338,8 @@ Json SceneBuilder::Serialize(const SceneObject& root) {
         Json comps = Json::array();
         for (const auto& c : o.components()) {
             if (c.get() == o.transform()) continue;
-            const ComponentRegistry::Entry* e = ComponentRegistry::Find(typeid(*c));
+            const Component& component = *c;
+            const ComponentRegistry::Entry* e = ComponentRegistry::Find(typeid(component));
             if (!e) {
                 Log::Warning("component of an unregistered type is not copied", &o);
                 continue;

@@ -311,7 +311,6 @@ private:
     void GatherTouches(const btPersistentManifold& m);  // into touches_
     void ReportTouch(Touch& t);
     void ReportEndedPairs();
-    struct Event;
     void SendExitsFor(const ColliderState& s, std::vector<Event>& out);  // ends its pairs
     void Dispatch(std::span<Event> events);
     void AddEvents(const ColliderState& a, const ColliderState& b, bool trigger, EventType type,
